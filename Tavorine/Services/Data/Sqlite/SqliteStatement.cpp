@@ -1,0 +1,59 @@
+#include "Tavorine/Services/Data/Sqlite/SqliteStatement.h"
+
+#include "Tavorine/Services/Data/Sqlite/Sqlite.h"
+#include "Tavorine/Services/Data/Sqlite/SqliteError.h"
+
+namespace Tavorine {
+
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+
+void SqliteStatement::Check(int rc) const {
+  if (rc != SQLITE_OK) throw SqliteError(rc, sqlite3_errmsg(db_));
+}
+
+void SqliteStatement::BindNull(int pos) { Check(sqlite3_bind_null(stmt_.get(), pos)); }
+void SqliteStatement::Bind(int pos, std::int64_t v) { Check(sqlite3_bind_int64(stmt_.get(), pos, v)); }
+void SqliteStatement::Bind(int pos, double v) { Check(sqlite3_bind_double(stmt_.get(), pos, v)); }
+void SqliteStatement::Bind(int pos, std::string_view t) {
+  Check(sqlite3_bind_text64(stmt_.get(), pos, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+void SqliteStatement::BindBlob(int pos, std::span<const std::uint8_t> b) {
+  Check(sqlite3_bind_blob64(stmt_.get(), pos, b.data(), b.size(), SQLITE_TRANSIENT));
+}
+
+bool SqliteStatement::Step() {
+  const int rc = sqlite3_step(stmt_.get());
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw SqliteError(rc, sqlite3_errmsg(db_));
+}
+
+void SqliteStatement::Reset() { sqlite3_reset(stmt_.get()); }
+
+int SqliteStatement::ColumnCount() const { return sqlite3_column_count(stmt_.get()); }
+std::string_view SqliteStatement::ColumnName(int i) const {
+  const char* n = sqlite3_column_name(stmt_.get(), i);
+  return n ? std::string_view(n) : std::string_view();
+}
+SqlType SqliteStatement::ColumnType(int i) const { return static_cast<SqlType>(sqlite3_column_type(stmt_.get(), i)); }
+std::int32_t SqliteStatement::Int(int i) const { return sqlite3_column_int(stmt_.get(), i); }
+std::int64_t SqliteStatement::Int64(int i) const { return sqlite3_column_int64(stmt_.get(), i); }
+double SqliteStatement::Double(int i) const { return sqlite3_column_double(stmt_.get(), i); }
+std::string_view SqliteStatement::Text(int i) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), i));
+  const int n = sqlite3_column_bytes(stmt_.get(), i);
+  return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+}
+std::span<const std::uint8_t> SqliteStatement::Blob(int i) const {
+  const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_.get(), i));
+  const int n = sqlite3_column_bytes(stmt_.get(), i);
+  return p ? std::span<const std::uint8_t>(p, static_cast<std::size_t>(n)) : std::span<const std::uint8_t>();
+}
+std::string_view SqliteStatement::Sql() const {
+  const char* s = sqlite3_sql(stmt_.get());
+  return s ? std::string_view(s) : std::string_view();
+}
+
+void SqliteStatement::Finalize() { stmt_.reset(); }
+
+}  // namespace Tavorine

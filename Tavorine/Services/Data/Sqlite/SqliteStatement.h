@@ -1,0 +1,58 @@
+#pragma once
+// One prepared statement; finalized when the object goes.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Tavorine {
+
+// Storage classes as the engine numbers them.
+enum class SqlType : int { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
+
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  SqliteStatement(SqliteStatement&&) noexcept = default;
+  SqliteStatement& operator=(SqliteStatement&&) noexcept = default;
+  ~SqliteStatement() = default;
+
+  // Parameter positions start at 1.
+  void BindNull(int pos);
+  void Bind(int pos, std::int64_t v);
+  void Bind(int pos, double v);
+  void Bind(int pos, std::string_view text);
+  void BindBlob(int pos, std::span<const std::uint8_t> bytes);
+
+  // True for a row, false when done; any other result raises SqliteError.
+  bool Step();
+  void Reset();
+
+  int ColumnCount() const;
+  std::string_view ColumnName(int i) const;
+  SqlType ColumnType(int i) const;
+  std::int32_t Int(int i) const;
+  std::int64_t Int64(int i) const;
+  double Double(int i) const;
+  std::string_view Text(int i) const;  // valid until the next step
+  std::span<const std::uint8_t> Blob(int i) const;
+  std::string_view Sql() const;
+
+  // Finalizes now (also done by the destructor).
+  void Finalize();
+
+ private:
+  struct Finalizer {
+    void operator()(sqlite3_stmt* s) const noexcept;
+  };
+  void Check(int rc) const;
+
+  sqlite3* db_;
+  std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+};
+
+}  // namespace Tavorine
