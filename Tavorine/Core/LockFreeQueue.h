@@ -87,8 +87,14 @@ class LockFreeQueue {
   template <class U>
   bool Emplace(U&& e) {
     std::int64_t t = mTailPos.load(std::memory_order_relaxed);
+    // The head is read again only when the ring looks full: it is the consumer's line, and
+    // every read of it by a producer costs the consumer a cache miss.
+    std::int64_t h = mHeadPos.load(std::memory_order_acquire);
     for (;;) {
-      if (t - mHeadPos.load(std::memory_order_acquire) >= mQueueMaxSize) return false;
+      if (t - h >= mQueueMaxSize) {
+        h = mHeadPos.load(std::memory_order_acquire);
+        if (t - h >= mQueueMaxSize) return false;
+      }
       if (mTailPos.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
         break;
     }
