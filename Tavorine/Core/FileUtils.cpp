@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Platform/App/Application.h"
 #include "Tavorine/Core/Crypto.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +55,12 @@ std::string FileUtils::ResolveHotfixPath(std::string_view path, std::string_view
   std::error_code ec;
   if (!fs::is_regular_file(candidate, ec)) return given;
   return "file://" + candidate;
+}
+
+std::string FileUtils::ResolveHotfixPath(std::string_view path) {
+  std::int32_t hotfix = VersionUtil::HotfixNumber();
+  if (hotfix == 0) return std::string(path);
+  return ResolveHotfixPath(path, plat::Application::streamingAssetsPath(), VersionUtil::Current(), hotfix);
 }
 
 }  // namespace Tavorine

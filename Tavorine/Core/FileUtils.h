@@ -19,6 +19,8 @@ class FileUtils {
   // HotfixRuntimePath + "/" + relative when that copy exists; otherwise `path` as given.
   static std::string ResolveHotfixPath(std::string_view path, std::string_view contentFolder,
                                        const VersionSettings& version, std::int32_t hotfixNumber);
+  // The same for the running application's content folder, version and hot-fix number.
+  static std::string ResolveHotfixPath(std::string_view path);
 };
 
 }  // namespace Tavorine

@@ -1,7 +1,9 @@
 #include "Tavorine/Core/VersionUtil.h"
 
+#include "Platform/App/Application.h"
 #include "Tavorine/Core/Errors.h"
 #include "Tavorine/Core/InvariantNumbers.h"
+#include "Tavorine/Core/SecurePlayerPrefs.h"
 
 namespace Tavorine {
 namespace {
@@ -57,5 +59,29 @@ std::string VersionUtil::HotfixContentorixPath(const VersionSettings& s, std::in
                                                std::string_view catalogFolder) {
   return HotfixRuntimePath(s, hotfixNumber) + "/" + std::string(catalogFolder);
 }
+
+VersionSettings VersionUtil::Current() {
+  return {plat::Application::version(), plat::Application::persistentDataPath()};
+}
+
+std::int32_t VersionUtil::HotfixNumber() { return SecurePlayerPrefs::GetInt(HotFixKey(), 0); }
+
+void VersionUtil::SetHotfixNumber(std::int32_t number) { SecurePlayerPrefs::SetInt(HotFixKey(), number); }
+
+std::string VersionUtil::HotFixKey() { return HotFixKey(plat::Application::version()); }
+
+std::string VersionUtil::HotfixVersionPath() { return HotfixVersionPath(Current()); }
+
+std::string VersionUtil::HotfixRuntimePath() { return HotfixRuntimePath(Current(), HotfixNumber()); }
+
+std::string VersionUtil::HotfixContentorixPath(std::string_view catalogFolder) {
+  return HotfixContentorixPath(Current(), HotfixNumber(), catalogFolder);
+}
+
+std::int64_t VersionUtil::GetVersionNumber() {
+  return GetVersionNumber(plat::Application::version(), HotfixNumber());
+}
+
+std::string VersionUtil::GetVersionStr() { return GetVersionStr(GetVersionNumber()); }
 
 }  // namespace Tavorine

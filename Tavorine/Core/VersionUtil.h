@@ -32,6 +32,20 @@ class VersionUtil {
   // HotfixRuntimePath/<catalog folder>
   static std::string HotfixContentorixPath(const VersionSettings& s, std::int32_t hotfixNumber,
                                            std::string_view catalogFolder);
+
+  // The same for the running application (plat::Application), with the hot-fix number kept in
+  // the framework preferences under HotFixKey(); read again on every call.
+  static VersionSettings Current();
+  static std::int32_t HotfixNumber();
+  // Not saved at once, like every preference setter.
+  static void SetHotfixNumber(std::int32_t number);
+  static bool HasHotfix() { return HotfixNumber() != 0; }
+  static std::string HotFixKey();
+  static std::string HotfixVersionPath();
+  static std::string HotfixRuntimePath();
+  static std::string HotfixContentorixPath(std::string_view catalogFolder);
+  static std::int64_t GetVersionNumber();
+  static std::string GetVersionStr();
 };
 
 }  // namespace Tavorine
