@@ -1,6 +1,7 @@
 #pragma once
 // The engine's static preference facade, over the installed store. Without one installed,
-// the first use opens the FilePreferenceStore of the persistent data folder.
+// the first use opens the FilePreferenceStore of the persistent data folder (once: after the
+// folder setting changes, SetStore(nullptr) makes the next use open the new one).
 #include <memory>
 #include <string>
 #include <string_view>
