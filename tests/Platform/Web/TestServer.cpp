@@ -23,7 +23,8 @@ TestServer::TestServer() {
   });
   // The server applies a Range header itself: 206 with Content-Range.
   svr_.Get("/bytes", [](const Request&, Response& r) { r.set_content(data, "application/octet-stream"); });
-  // Ignores Range and sends the whole body with 200.
+  // Ignores Range and sends the whole body with 200 (the server applies ranges on its own unless
+  // the parsed ones are cleared).
   svr_.Get("/norange", [](const Request& q, Response& r) {
     const_cast<Request&>(q).ranges.clear();
     r.set_content(data, "application/octet-stream");
