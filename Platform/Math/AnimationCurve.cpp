@@ -13,9 +13,12 @@ bool ByTime(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 float Wrap(float t, float start, float end, WrapMode mode) {
   float len = end - start;
   switch (mode) {
-    case WrapMode::Loop: return start + Mathf::Repeat(t - start, len);
-    case WrapMode::PingPong: return start + Mathf::PingPong(t - start, len);
-    default: return Mathf::Clamp(t, start, end);
+    case WrapMode::Loop:
+      return start + Mathf::Repeat(t - start, len);
+    case WrapMode::PingPong:
+      return start + Mathf::PingPong(t - start, len);
+    default:
+      return Mathf::Clamp(t, start, end);
   }
 }
 
@@ -36,8 +39,9 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(k
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
   std::stable_sort(keys.begin(), keys.end(), ByTime);
-  keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
-             keys.end());
+  keys.erase(
+      std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
+      keys.end());
   keys_ = std::move(keys);
 }
 
@@ -46,8 +50,10 @@ float AnimationCurve::Evaluate(float time) const {
   const Keyframe& first = keys_.front();
   const Keyframe& last = keys_.back();
   if (keys_.size() == 1) return first.value;
-  if (time < first.time) time = Wrap(time, first.time, last.time, preWrapMode);
-  else if (time > last.time) time = Wrap(time, first.time, last.time, postWrapMode);
+  if (time < first.time)
+    time = Wrap(time, first.time, last.time, preWrapMode);
+  else if (time > last.time)
+    time = Wrap(time, first.time, last.time, postWrapMode);
   if (time >= last.time) return last.value;
   if (!(time > first.time)) return first.value;  // also NaN (a NaN time, or an infinite one looped)
   // First key strictly after `time`; its left neighbour starts the segment.

@@ -29,9 +29,12 @@ void Color::RGBToHSV(const Color& c, float& h, float& s, float& v) {
     return;
   }
   float hh;
-  if (mx == c.r) hh = (c.g - c.b) / d;
-  else if (mx == c.g) hh = 2.0f + (c.b - c.r) / d;
-  else hh = 4.0f + (c.r - c.g) / d;
+  if (mx == c.r)
+    hh = (c.g - c.b) / d;
+  else if (mx == c.g)
+    hh = 2.0f + (c.b - c.r) / d;
+  else
+    hh = 4.0f + (c.r - c.g) / d;
   hh /= 6.0f;
   if (hh < 0.0f) hh += 1.0f;
   h = hh;
@@ -48,12 +51,24 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
   float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
   Color c;
   switch (sector % 6) {
-    case 0: c = {v, t, p, 1.0f}; break;
-    case 1: c = {q, v, p, 1.0f}; break;
-    case 2: c = {p, v, t, 1.0f}; break;
-    case 3: c = {p, q, v, 1.0f}; break;
-    case 4: c = {t, p, v, 1.0f}; break;
-    default: c = {v, p, q, 1.0f}; break;
+    case 0:
+      c = {v, t, p, 1.0f};
+      break;
+    case 1:
+      c = {q, v, p, 1.0f};
+      break;
+    case 2:
+      c = {p, v, t, 1.0f};
+      break;
+    case 3:
+      c = {p, q, v, 1.0f};
+      break;
+    case 4:
+      c = {t, p, v, 1.0f};
+      break;
+    default:
+      c = {v, p, q, 1.0f};
+      break;
   }
   if (!hdr) c = {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), 1.0f};
   return c;

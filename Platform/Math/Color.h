@@ -63,9 +63,7 @@ constexpr Color& operator-=(Color& x, const Color& y) { return x = x - y; }
 constexpr Color& operator*=(Color& x, const Color& y) { return x = x * y; }
 constexpr Color& operator*=(Color& x, float d) { return x = x * d; }
 // Approximate, like vectors: the RGBA difference is shorter than 1e-5.
-constexpr bool operator==(const Color& x, const Color& y) {
-  return static_cast<Vector4>(x) == static_cast<Vector4>(y);
-}
+constexpr bool operator==(const Color& x, const Color& y) { return static_cast<Vector4>(x) == static_cast<Vector4>(y); }
 
 struct Color32 {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;

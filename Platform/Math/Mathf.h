@@ -53,9 +53,7 @@ struct Mathf {
   static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
   static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
   // 0 when a == b.
-  static constexpr float InverseLerp(float a, float b, float v) {
-    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
-  }
+  static constexpr float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
   static constexpr float MoveTowards(float current, float target, float maxDelta) {
     return Abs(target - current) <= maxDelta ? target : current + Sign(target - current) * maxDelta;
   }
@@ -66,9 +64,7 @@ struct Mathf {
   }
 
   // t wrapped into [0, length].
-  static inline float Repeat(float t, float length) {
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-  }
+  static inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
   // t bounced between 0 and length.
   static inline float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);

@@ -15,8 +15,22 @@ struct Matrix4x4 {
   constexpr Matrix4x4() = default;
   // From four columns.
   constexpr Matrix4x4(const Vector4& c0, const Vector4& c1, const Vector4& c2, const Vector4& c3)
-      : m00(c0.x), m10(c0.y), m20(c0.z), m30(c0.w), m01(c1.x), m11(c1.y), m21(c1.z), m31(c1.w),
-        m02(c2.x), m12(c2.y), m22(c2.z), m32(c2.w), m03(c3.x), m13(c3.y), m23(c3.z), m33(c3.w) {}
+      : m00(c0.x),
+        m10(c0.y),
+        m20(c0.z),
+        m30(c0.w),
+        m01(c1.x),
+        m11(c1.y),
+        m21(c1.z),
+        m31(c1.w),
+        m02(c2.x),
+        m12(c2.y),
+        m22(c2.z),
+        m32(c2.w),
+        m03(c3.x),
+        m13(c3.y),
+        m23(c3.z),
+        m33(c3.w) {}
 
   // The 16 floats in storage order (standard layout, no padding).
   const float* data() const { return &m00; }
@@ -26,9 +40,7 @@ struct Matrix4x4 {
   constexpr float operator()(int row, int col) const { return this->*kMembers[row + col * 4]; }
   constexpr float& operator()(int row, int col) { return this->*kMembers[row + col * 4]; }
 
-  constexpr Vector4 GetColumn(int c) const {
-    return {(*this)(0, c), (*this)(1, c), (*this)(2, c), (*this)(3, c)};
-  }
+  constexpr Vector4 GetColumn(int c) const { return {(*this)(0, c), (*this)(1, c), (*this)(2, c), (*this)(3, c)}; }
   constexpr Vector4 GetRow(int r) const { return {(*this)(r, 0), (*this)(r, 1), (*this)(r, 2), (*this)(r, 3)}; }
   constexpr void SetColumn(int c, const Vector4& v) {
     (*this)(0, c) = v.x, (*this)(1, c) = v.y, (*this)(2, c) = v.z, (*this)(3, c) = v.w;
@@ -54,8 +66,7 @@ struct Matrix4x4 {
   }
   // Direction transform (no translation).
   constexpr Vector3 MultiplyVector(const Vector3& v) const {
-    return {m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z,
-            m20 * v.x + m21 * v.y + m22 * v.z};
+    return {m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z, m20 * v.x + m21 * v.y + m22 * v.z};
   }
 
   float determinant() const;
@@ -87,7 +98,7 @@ struct Matrix4x4 {
   static const Matrix4x4 identity, zero;
 
  private:
-  static constexpr float Matrix4x4::* kMembers[16] = {
+  static constexpr float Matrix4x4::*kMembers[16] = {
       &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30, &Matrix4x4::m01, &Matrix4x4::m11,
       &Matrix4x4::m21, &Matrix4x4::m31, &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
       &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33};
@@ -104,10 +115,8 @@ constexpr Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
   return r;
 }
 constexpr Vector4 operator*(const Matrix4x4& m, const Vector4& v) {
-  return {m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w,
-          m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
-          m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w,
-          m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
+  return {m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w, m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
+          m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w, m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
 }
 // Exact comparison.
 constexpr bool operator==(const Matrix4x4& a, const Matrix4x4& b) {

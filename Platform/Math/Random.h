@@ -24,8 +24,10 @@ class RandomGenerator {
   State state() const { return s_; }
   // An all-zero state would stick at zero; it is replaced by the seed-0 state.
   void SetState(const State& s) {
-    if ((s.x | s.y | s.z | s.w) == 0) InitState(0);
-    else s_ = s;
+    if ((s.x | s.y | s.z | s.w) == 0)
+      InitState(0);
+    else
+      s_ = s;
   }
 
   std::uint32_t NextU32() {

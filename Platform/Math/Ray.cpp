@@ -46,7 +46,7 @@ std::optional<float> RaySphere(const Ray& ray, const Vector3& center, float radi
   Vector3 m = ray.origin - center;
   float b = Vector3::Dot(m, ray.direction);
   float c = Vector3::Dot(m, m) - radius * radius;
-  if (c <= 0.0f) return 0.0f;          // origin inside or on the sphere
+  if (c <= 0.0f) return 0.0f;         // origin inside or on the sphere
   if (b > 0.0f) return std::nullopt;  // outside and pointing away
   float disc = b * b - c;
   if (disc < 0.0f) return std::nullopt;

@@ -11,7 +11,8 @@ struct Rect {
 
   constexpr Rect() = default;
   constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-  constexpr Rect(const Vector2& position, const Vector2& size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
+  constexpr Rect(const Vector2& position, const Vector2& size)
+      : x(position.x), y(position.y), width(size.x), height(size.y) {}
   static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
     return {xmin, ymin, xmax - xmin, ymax - ymin};
   }
@@ -27,11 +28,22 @@ struct Rect {
   constexpr Vector2 max() const { return {xMax(), yMax()}; }
 
   // Move one edge, keeping the opposite one.
-  constexpr void SetXMin(float v) { float m = x + width; x = v; width = m - v; }
-  constexpr void SetYMin(float v) { float m = y + height; y = v; height = m - v; }
+  constexpr void SetXMin(float v) {
+    float m = x + width;
+    x = v;
+    width = m - v;
+  }
+  constexpr void SetYMin(float v) {
+    float m = y + height;
+    y = v;
+    height = m - v;
+  }
   constexpr void SetXMax(float v) { width = v - x; }
   constexpr void SetYMax(float v) { height = v - y; }
-  constexpr void SetCenter(const Vector2& c) { x = c.x - width / 2.0f; y = c.y - height / 2.0f; }
+  constexpr void SetCenter(const Vector2& c) {
+    x = c.x - width / 2.0f;
+    y = c.y - height / 2.0f;
+  }
 
   constexpr bool Contains(const Vector2& p) const {
     return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax();
@@ -79,7 +91,10 @@ struct RectInt {
   constexpr int yMax() const { return Mathf::Max(y, y + height); }
   constexpr Vector2Int position() const { return {x, y}; }
   constexpr Vector2Int size() const { return {width, height}; }
-  constexpr Vector2 center() const { return {x + width / 2.0f, y + height / 2.0f}; }
+  constexpr Vector2 center() const {
+    return {static_cast<float>(x) + static_cast<float>(width) / 2.0f,
+            static_cast<float>(y) + static_cast<float>(height) / 2.0f};
+  }
   constexpr Vector2Int min() const { return {xMin(), yMin()}; }
   constexpr Vector2Int max() const { return {xMax(), yMax()}; }
 

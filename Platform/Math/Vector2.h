@@ -1,6 +1,7 @@
 #pragma once
 // 2-D float and int vectors. `==` on Vector2 is approximate (difference shorter than 1e-5);
 // Equals is exact and is what hashing and ordered keys should use.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -154,9 +155,7 @@ constexpr Vector2Int& operator-=(Vector2Int& a, const Vector2Int& b) { return a 
 constexpr bool operator==(const Vector2Int& a, const Vector2Int& b) { return a.x == b.x && a.y == b.y; }
 
 namespace detail {
-constexpr std::size_t HashMix(std::size_t h, std::uint32_t v) {
-  return h ^ (v + 0x9e3779b9u + (h << 6) + (h >> 2));
-}
+constexpr std::size_t HashMix(std::size_t h, std::uint32_t v) { return h ^ (v + 0x9e3779b9u + (h << 6) + (h >> 2)); }
 }  // namespace detail
 
 // Exact-bits key helpers for unordered containers of float vectors (approximate == would break hashing).

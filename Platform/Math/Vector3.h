@@ -134,9 +134,7 @@ struct Vector3Int {
 
   constexpr Vector3Int() = default;
   constexpr Vector3Int(int x_, int y_, int z_ = 0) : x(x_), y(y_), z(z_) {}
-  constexpr operator Vector3() const {
-    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-  }
+  constexpr operator Vector3() const { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
 
   constexpr int operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   constexpr int& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
@@ -178,21 +176,15 @@ inline constexpr Vector3Int Vector3Int::right{1, 0, 0};
 inline constexpr Vector3Int Vector3Int::forward{0, 0, 1};
 inline constexpr Vector3Int Vector3Int::back{0, 0, -1};
 
-constexpr Vector3Int operator+(const Vector3Int& a, const Vector3Int& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-constexpr Vector3Int operator-(const Vector3Int& a, const Vector3Int& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+constexpr Vector3Int operator+(const Vector3Int& a, const Vector3Int& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+constexpr Vector3Int operator-(const Vector3Int& a, const Vector3Int& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 constexpr Vector3Int operator-(const Vector3Int& a) { return {-a.x, -a.y, -a.z}; }
 constexpr Vector3Int operator*(const Vector3Int& a, int d) { return {a.x * d, a.y * d, a.z * d}; }
 constexpr Vector3Int operator*(int d, const Vector3Int& a) { return {a.x * d, a.y * d, a.z * d}; }
 constexpr Vector3Int operator/(const Vector3Int& a, int d) { return {a.x / d, a.y / d, a.z / d}; }
 constexpr Vector3Int& operator+=(Vector3Int& a, const Vector3Int& b) { return a = a + b; }
 constexpr Vector3Int& operator-=(Vector3Int& a, const Vector3Int& b) { return a = a - b; }
-constexpr bool operator==(const Vector3Int& a, const Vector3Int& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
-}
+constexpr bool operator==(const Vector3Int& a, const Vector3Int& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 struct Vector3ExactHash {
   std::size_t operator()(const Vector3& v) const {

@@ -1,9 +1,8 @@
-#include "MathTestUtil.h"  // first: sets glm options
-
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "MathTestUtil.h"  // first: sets glm options
 #include "Platform/Math/CameraMath.h"
 
 using namespace plat;

@@ -18,7 +18,7 @@ TEST(Color, FloatToByteClampsAndRounds) {
   struct Case {
     float in;
     std::uint8_t out;
-  } cases[] = {{-0.5f, 0},    {0.0f, 0}, {1.0f, 255}, {1.5f, 255}, {0.5f, 128},  // 127.5 -> even 128
+  } cases[] = {{-0.5f, 0},    {0.0f, 0},  {1.0f, 255},        {1.5f, 255},           {0.5f, 128},  // 127.5 -> even 128
                {0.502f, 128}, {0.2f, 51}, {std::nanf(""), 0}, {-Mathf::Infinity, 0}, {Mathf::Infinity, 255}};
   for (const auto& c : cases) EXPECT_EQ(Color32(Color(c.in, 0, 0, 1)).r, c.out) << c.in;
 }
@@ -63,9 +63,14 @@ TEST(Color, HsvConversions) {
   struct Case {
     Color rgb;
     float h, s, v;
-  } cases[] = {{Color::red, 0, 1, 1},          {Color::green, 1.0f / 3, 1, 1},     {Color::blue, 2.0f / 3, 1, 1},
-               {Color::white, 0, 0, 1},        {Color::black, 0, 0, 0},             {{1, 0, 1, 1}, 5.0f / 6, 1, 1},
-               {{0.5f, 0.25f, 0.25f, 1}, 0, 0.5f, 0.5f}, {{0.2f, 0.4f, 0.3f, 1}, 0.41666667f, 0.5f, 0.4f}};
+  } cases[] = {{Color::red, 0, 1, 1},
+               {Color::green, 1.0f / 3, 1, 1},
+               {Color::blue, 2.0f / 3, 1, 1},
+               {Color::white, 0, 0, 1},
+               {Color::black, 0, 0, 0},
+               {{1, 0, 1, 1}, 5.0f / 6, 1, 1},
+               {{0.5f, 0.25f, 0.25f, 1}, 0, 0.5f, 0.5f},
+               {{0.2f, 0.4f, 0.3f, 1}, 0.41666667f, 0.5f, 0.4f}};
   for (const auto& c : cases) {
     float h, s, v;
     Color::RGBToHSV(c.rgb, h, s, v);

@@ -17,8 +17,8 @@ TEST(Rect, EdgesContainsAndOverlaps) {
   struct Case {
     Vector2 p;
     bool in;
-  } cases[] = {{{10, 20}, true}, {{39.99f, 59.99f}, true}, {{40, 30}, false}, {{20, 60}, false},
-               {{9.99f, 30}, false}, {{25, 40}, true}};
+  } cases[] = {{{10, 20}, true},  {{39.99f, 59.99f}, true}, {{40, 30}, false},
+               {{20, 60}, false}, {{9.99f, 30}, false},     {{25, 40}, true}};
   for (const auto& c : cases) EXPECT_EQ(r.Contains(c.p), c.in) << c.p.x << "," << c.p.y;
   EXPECT_TRUE(r.Overlaps({39, 59, 5, 5}));
   EXPECT_FALSE(r.Overlaps({40, 20, 5, 5}));  // shares an edge only
@@ -125,11 +125,15 @@ TEST(RayCasts, AxisAlignedBox) {
   struct Case {
     Vector3 o, d;
     std::optional<float> hit;
-  } cases[] = {
-      {{0, 0, -5}, {0, 0, 1}, 4.0f},       {{-5, 0, 0}, {1, 0, 0}, 4.0f},        {{0, 0, 0}, {0, 1, 0}, 0.0f},
-      {{0, 0, -5}, {0, 0, -1}, std::nullopt}, {{0, 2, -5}, {0, 0, 1}, std::nullopt}, {{1, 1, -5}, {0, 0, 1}, 4.0f},
-      {{-5, -5, -5}, {1, 1, 1}, 4.0f * std::sqrt(3.0f)}, {{0, 0, 5}, {0, 0.3f, -1}, std::nullopt},
-      {{0, 0, 5}, {0, 0.1f, -1}, 4.0f * std::sqrt(1.01f)}};
+  } cases[] = {{{0, 0, -5}, {0, 0, 1}, 4.0f},
+               {{-5, 0, 0}, {1, 0, 0}, 4.0f},
+               {{0, 0, 0}, {0, 1, 0}, 0.0f},
+               {{0, 0, -5}, {0, 0, -1}, std::nullopt},
+               {{0, 2, -5}, {0, 0, 1}, std::nullopt},
+               {{1, 1, -5}, {0, 0, 1}, 4.0f},
+               {{-5, -5, -5}, {1, 1, 1}, 4.0f * std::sqrt(3.0f)},
+               {{0, 0, 5}, {0, 0.3f, -1}, std::nullopt},
+               {{0, 0, 5}, {0, 0.1f, -1}, 4.0f * std::sqrt(1.01f)}};
   for (const auto& c : cases) {
     auto got = RayBox(Ray(c.o, c.d), mn, mx);
     ASSERT_EQ(got.has_value(), c.hit.has_value()) << c.o.x << "," << c.o.y << "," << c.o.z;
@@ -157,9 +161,9 @@ TEST(RayCasts, SphereAndPlane) {
   struct Case {
     Vector3 o, d;
     std::optional<float> hit;
-  } cases[] = {{{0, 0, -5}, {0, 0, 1}, 3.0f},           {{0, 0, 0}, {1, 0, 0}, 0.0f},
-               {{0, 0, -5}, {0, 0, -1}, std::nullopt},  {{0, 2.01f, -5}, {0, 0, 1}, std::nullopt},
-               {{0, 2, -5}, {0, 0, 1}, 5.0f},           {{0, 0, 5}, {0, 0, 1}, std::nullopt}};
+  } cases[] = {{{0, 0, -5}, {0, 0, 1}, 3.0f},          {{0, 0, 0}, {1, 0, 0}, 0.0f},
+               {{0, 0, -5}, {0, 0, -1}, std::nullopt}, {{0, 2.01f, -5}, {0, 0, 1}, std::nullopt},
+               {{0, 2, -5}, {0, 0, 1}, 5.0f},          {{0, 0, 5}, {0, 0, 1}, std::nullopt}};
   for (const auto& c : cases) {
     auto got = RaySphere(Ray(c.o, c.d), Vector3::zero, 2.0f);
     ASSERT_EQ(got.has_value(), c.hit.has_value()) << c.o.y << "," << c.o.z;

@@ -8,8 +8,8 @@ TEST(Mathf, RoundsHalfToEven) {
   struct Case {
     float in;
     int out;
-  } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
-               {2.49f, 2}, {2.51f, 3}, {-2.51f, -3}, {7.0f, 7}};
+  } cases[] = {{0.5f, 0},   {1.5f, 2},  {2.5f, 2},  {3.5f, 4},    {-0.5f, 0}, {-1.5f, -2},
+               {-2.5f, -2}, {2.49f, 2}, {2.51f, 3}, {-2.51f, -3}, {7.0f, 7}};
   for (const auto& c : cases) {
     EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
     EXPECT_EQ(Mathf::Round(c.in), static_cast<float>(c.out)) << c.in;
@@ -86,7 +86,8 @@ TEST(Mathf, SmoothDampReachesTargetWithoutOvershoot) {
 TEST(Mathf, PowersOfTwo) {
   struct Case {
     int in, next, closest;
-  } cases[] = {{1, 1, 1}, {2, 2, 2}, {3, 4, 4}, {5, 8, 4}, {6, 8, 8}, {7, 8, 8}, {1000, 1024, 1024}, {1025, 2048, 1024}};
+  } cases[] = {{1, 1, 1}, {2, 2, 2}, {3, 4, 4},          {5, 8, 4},
+               {6, 8, 8}, {7, 8, 8}, {1000, 1024, 1024}, {1025, 2048, 1024}};
   for (const auto& c : cases) {
     EXPECT_EQ(Mathf::NextPowerOfTwo(c.in), c.next) << c.in;
     EXPECT_EQ(Mathf::ClosestPowerOfTwo(c.in), c.closest) << c.in;

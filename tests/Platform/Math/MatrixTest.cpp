@@ -1,9 +1,8 @@
-#include "MathTestUtil.h"  // first: sets glm options
-
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "MathTestUtil.h"  // first: sets glm options
 #include "Platform/Math/Matrix4x4.h"
 
 using namespace plat;
@@ -101,8 +100,8 @@ TEST(Matrix4x4, PerspectiveAndOrthoMatchGlm) {
     EXPECT_NEAR(p.MultiplyPoint({top * c.aspect, top, -c.n}).x, 1.0f, 1e-4f);
   }
   EXPECT_TRUE(Near(Matrix4x4::Ortho(-4, 6, -2, 3, 0.5f, 20), glm::orthoRH_NO(-4.0f, 6.0f, -2.0f, 3.0f, 0.5f, 20.0f)));
-  EXPECT_TRUE(Near(Matrix4x4::Frustum(-1, 2, -0.5f, 1, 0.5f, 30),
-                   glm::frustumRH_NO(-1.0f, 2.0f, -0.5f, 1.0f, 0.5f, 30.0f)));
+  EXPECT_TRUE(
+      Near(Matrix4x4::Frustum(-1, 2, -0.5f, 1, 0.5f, 30), glm::frustumRH_NO(-1.0f, 2.0f, -0.5f, 1.0f, 0.5f, 30.0f)));
 }
 
 TEST(Matrix4x4, LookAtPlacesObjectFacingTarget) {

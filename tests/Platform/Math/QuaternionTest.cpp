@@ -1,10 +1,9 @@
-#include "MathTestUtil.h"  // first: sets glm options
-
 #include <gtest/gtest.h>
 
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "MathTestUtil.h"  // first: sets glm options
 #include "Platform/Math/Quaternion.h"
 
 using namespace plat;
@@ -27,16 +26,16 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
     EXPECT_TRUE(SameRotation(Quaternion::Euler(e), P(g), 1e-5f));
     // Z first: rotating right by the roll, then pitching, then yawing.
     Vector3 v{0.3f, -0.2f, 0.9f};
-    Vector3 stepwise = Quaternion::AngleAxis(e.y, Vector3::up) *
-                       (Quaternion::AngleAxis(e.x, Vector3::right) * (Quaternion::AngleAxis(e.z, Vector3::forward) * v));
+    Vector3 stepwise = Quaternion::AngleAxis(e.y, Vector3::up) * (Quaternion::AngleAxis(e.x, Vector3::right) *
+                                                                  (Quaternion::AngleAxis(e.z, Vector3::forward) * v));
     EXPECT_TRUE(Near(Quaternion::Euler(e) * v, stepwise));
   }
 }
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
   // In range: read back as given.
-  const Vector3 canonical[] = {{0, 0, 0},      {10, 20, 30},   {45, 90, 135},  {80, 359, 1},   {300, 10, 200},
-                               {271, 180, 90}, {5, 270, 359},  {0, 180, 0},    {30, 0, 180},   {350, 350, 350}};
+  const Vector3 canonical[] = {{0, 0, 0},      {10, 20, 30},  {45, 90, 135}, {80, 359, 1}, {300, 10, 200},
+                               {271, 180, 90}, {5, 270, 359}, {0, 180, 0},   {30, 0, 180}, {350, 350, 350}};
   for (const Vector3& e : canonical) {
     Vector3 back = Quaternion::Euler(e).eulerAngles();
     EXPECT_TRUE(Near(back, e, 2e-3f)) << e.x << "," << e.y << "," << e.z;
@@ -130,8 +129,8 @@ TEST(Quaternion, SlerpAndLerp) {
   Quaternion a = Quaternion::Euler(10, 200, -30), b = Quaternion::Euler(-70, 20, 45);
   for (float t : {0.1f, 0.37f, 0.5f, 0.9f}) {
     EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, t), P(glm::slerp(G(a), G(b), t)), 1e-5f)) << t;
-    EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, Quaternion{-b.x, -b.y, -b.z, -b.w}, t), Quaternion::Slerp(a, b, t),
-                             1e-6f));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::Slerp(a, Quaternion{-b.x, -b.y, -b.z, -b.w}, t), Quaternion::Slerp(a, b, t), 1e-6f));
   }
   // Nearly equal rotations do not blow up.
   Quaternion c = Quaternion::Euler(10, 20, 30), d = Quaternion::Euler(10, 20, 30.001f);

@@ -1,11 +1,10 @@
-#include "MathTestUtil.h"  // first: sets glm options
-
 #include <gtest/gtest.h>
 
 #include <glm/gtx/rotate_vector.hpp>
 #include <unordered_set>
 
-#include "Platform/Math/Vector4.h"
+#include "MathTestUtil.h"  // first: sets glm options
+#include "Platform/Math/Matrix4x4.h"
 
 using namespace plat;
 using mathtest::Near;
@@ -76,10 +75,10 @@ TEST(Vector3, AngleAndSignedAngle) {
   struct Case {
     Vector3 from, to;
     float angle;
-  } cases[] = {{Vector3::forward, Vector3::right, 90},  {Vector3::forward, Vector3::back, 180},
-               {Vector3::forward, {1, 0, 1}, 45},       {{2, 0, 0}, {0, 0, 5}, 90},
-               {Vector3::zero, Vector3::right, 0},      {Vector3::up, Vector3::up * 3.0f, 0},
-               {{1e-9f, 0, 0}, {0, 1e-9f, 0}, 0}, {{1e-6f, 0, 0}, Vector3::up, 90}};
+  } cases[] = {{Vector3::forward, Vector3::right, 90}, {Vector3::forward, Vector3::back, 180},
+               {Vector3::forward, {1, 0, 1}, 45},      {{2, 0, 0}, {0, 0, 5}, 90},
+               {Vector3::zero, Vector3::right, 0},     {Vector3::up, Vector3::up * 3.0f, 0},
+               {{1e-9f, 0, 0}, {0, 1e-9f, 0}, 0},      {{1e-6f, 0, 0}, Vector3::up, 90}};
   for (const auto& c : cases) EXPECT_NEAR(Vector3::Angle(c.from, c.to), c.angle, 1e-3f);
   // Turning right (clockwise seen from above) about up is positive in the left-handed frame.
   EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward, Vector3::right, Vector3::up), 90.0f, 1e-3f);
@@ -163,3 +162,9 @@ TEST(VectorInt, OperatorsConversionsAndHash) {
   std::unordered_set<Vector3, Vector3ExactHash, Vector3ExactEq> points{{0, 0, 0}, {-0.0f, 0, 0}, {1e-7f, 0, 0}};
   EXPECT_EQ(points.size(), 2u);  // -0 and 0 are one key; a nearby point is another
 }
+
+// The value types and their constants work in constant expressions.
+static_assert(Vector3::Cross(Vector3::right, Vector3::up) == Vector3::forward);
+static_assert(Vector2Int::one + Vector2Int::up == Vector2Int(1, 2));
+static_assert(Matrix4x4::Translate({1, 2, 3}).MultiplyPoint3x4(Vector3::one) == Vector3(2, 3, 4));
+static_assert((Quaternion::identity * Quaternion::identity).w == 1.0f);
