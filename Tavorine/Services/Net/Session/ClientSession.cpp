@@ -1,0 +1,35 @@
+#include "Tavorine/Services/Net/Session/ClientSession.h"
+
+#include "Tavorine/Services/Net/Session/TCPSession.h"
+
+namespace Tavorine {
+
+std::shared_ptr<ClientSession> ClientSession::Create(std::shared_ptr<TCPSession> tcpSession,
+                                                     const std::shared_ptr<NetworkSyncQueue>& queue,
+                                                     std::shared_ptr<IProtocolResolver> protocolResolver) {
+  auto cs = std::make_shared<ClientSession>(Key{}, tcpSession, queue);
+  tcpSession->SetClientSession(cs);
+  tcpSession->SetProtocolResolver(std::move(protocolResolver));
+  return cs;
+}
+
+ClientSession::ClientSession(Key, std::shared_ptr<TCPSession> tcpSession, std::weak_ptr<NetworkSyncQueue> queue)
+    : mTcpSession(std::move(tcpSession)), mTcpNetworkQueue(std::move(queue)) {}
+
+void ClientSession::OnRead(Packet packet) {
+  if (auto q = mTcpNetworkQueue.lock()) q->PushReceivePacket(std::move(packet));
+}
+
+void ClientSession::OnConnected() {
+  if (auto q = mTcpNetworkQueue.lock()) q->PushNetworkStateEvent(NETWORK_STATE::CONNECT);
+}
+
+void ClientSession::OnDisconnected() {
+  if (auto q = mTcpNetworkQueue.lock()) q->PushNetworkStateEvent(NETWORK_STATE::DISCONNECT);
+}
+
+void ClientSession::Send(std::span<const std::uint8_t> packet) { mTcpSession->SendRequest(packet); }
+void ClientSession::Disconnect() { mTcpSession->Disconnect(); }
+void ClientSession::Update() { mTcpSession->Update(); }
+
+}  // namespace Tavorine

@@ -1,0 +1,27 @@
+#pragma once
+// The bridge between one socket session and the queues its connection's manager drains.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "Tavorine/Services/Net/Session/Packet.h"
+
+namespace Tavorine {
+
+class TCPSession;
+
+class IClientSession {
+ public:
+  virtual ~IClientSession() = default;
+  virtual const std::shared_ptr<TCPSession>& TcpSession() const = 0;
+  // The three notifications come from socket threads (OnConnected from the connecting thread)
+  // and only queue.
+  virtual void OnRead(Packet packet) = 0;
+  virtual void OnConnected() = 0;
+  virtual void OnDisconnected() = 0;
+  virtual void Send(std::span<const std::uint8_t> packet) = 0;
+  virtual void Disconnect() = 0;
+  virtual void Update() = 0;
+};
+
+}  // namespace Tavorine

@@ -1,0 +1,82 @@
+#pragma once
+// One socket session: sends from its send ring, receives into its receive ring and hands every
+// frame the splitter cuts out to its client session. It survives reconnections; each connection
+// is a new link, and completions of an earlier link are ignored.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <asio/ip/tcp.hpp>
+
+#include "Tavorine/Services/Net/Session/CircularBuffer.h"
+#include "Tavorine/Services/Net/Session/IClientSession.h"
+#include "Tavorine/Services/Net/Session/IProtocolResolver.h"
+
+namespace Tavorine {
+
+class TCPSession : public std::enable_shared_from_this<TCPSession> {
+ public:
+  enum SESSION_STATE : std::int32_t { NONE = 0, CONNECTED = 1, DISCONNECTED = 2 };
+
+  TCPSession();
+  ~TCPSession();
+  TCPSession(const TCPSession&) = delete;
+  TCPSession& operator=(const TCPSession&) = delete;
+
+  void SetClientSession(std::weak_ptr<IClientSession> client_session);
+  void SetProtocolResolver(std::shared_ptr<IProtocolResolver> protocolResolver);
+  SESSION_STATE sessionState() const { return mSessionState.load(std::memory_order_acquire); }
+
+  // Queues the bytes for sending; nothing unless connected. A packet the send ring cannot take
+  // is dropped with a warning.
+  void SendRequest(std::span<const std::uint8_t> packet);
+  void Disconnect();
+  void Update() {}
+
+  static std::string ToHexString(std::span<const std::uint8_t> bytes);
+
+  // Connection start, in this order, by the connector on the connecting thread.
+  void OnConnectCompleted(asio::ip::tcp::socket socket);
+  void OnConnect();
+  void ReceiveRequest();
+
+ private:
+  struct Link;
+  using LinkPtr = std::shared_ptr<Link>;
+  enum class Pass { Next, Ended, Overflow, Failed };
+
+  bool IsCurrent(const LinkPtr& l);
+  void ReceiveOn(const LinkPtr& l);
+  void OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);
+  Pass OnProcessReceive(std::size_t bytes);
+  void SendFlushLocked();
+  void OnSendCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);
+  // The one way a link ends: close it, clear the rings, tell the client session. Only the first
+  // caller for a link gets through; false for a stale or already ended link.
+  bool OnDisconnect(const LinkPtr& l);
+  void Reset();
+
+  // Lock order: mReceiveLock, then mSendingBufferLock, then mLinkLock.
+  std::mutex mReceiveLock;  // receive ring, scratch, splitter, client session
+  CircularBuffer mReceiveBuffer;
+  std::vector<std::uint8_t> mReadQueueBuffer;
+  std::vector<std::uint8_t> mReceiveArgs;  // the receive operation's buffer
+  std::shared_ptr<IProtocolResolver> mProtocolResolver;
+  std::weak_ptr<IClientSession> mClientSession;
+
+  std::mutex mSendingBufferLock;  // send ring and the send operation's buffer
+  CircularBuffer mSendBuffer;
+  std::vector<std::uint8_t> mSendArgs;
+
+  std::mutex mLinkLock;  // the current link and every call on its socket
+  LinkPtr mLink;
+
+  std::atomic<SESSION_STATE> mSessionState{NONE};
+};
+
+}  // namespace Tavorine

@@ -1,0 +1,283 @@
+// The connection state machine and its per-frame pass, against real loopback servers.
+#include "Tavorine/Services/Net/Session/NetworkManager.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <asio/ip/address.hpp>
+
+#include "NetTestSupport.h"
+#include "Tavorine/Services/Net/Session/BytesProtocolResolver.h"
+#include "Tavorine/Services/Net/Session/ProtocolResolverCallback.h"
+#include "Tavorine/Services/Net/Session/TCPSession.h"
+
+using namespace Tavorine;
+using namespace nettest;
+
+namespace {
+
+std::string Text(const Packet& p) { return std::string(p.begin(), p.end()); }
+
+// A manager registered the way the network client registers on it, recording every report.
+struct Rig {
+  LogCapture log;  // first: outlives the manager
+  NetworkManager m;
+  std::shared_ptr<IProtocolResolver> splitter = std::make_shared<BytesProtocolResolver>();
+  std::vector<std::string> trace;
+  std::thread::id main = std::this_thread::get_id();
+  bool offMain = false;
+
+  Rig() {
+    m.mConnectCompleteEvent.Add([this](int c) { Note("ConnectComplete", c); });
+    m.mDisconnectedCompleteEvent.Add([this](int c) { Note("DisconnectedComplete", c); });
+    m.mConnectFailEvent.Add([this](int c) { Note("ConnectFail", c); });
+    m.mReconnectFailEvent.Add([this](int c) {
+      m.SwitchStateHandle(NETWORK_STATE::NONE);
+      Note("ReconnectFail", c);
+    });
+    m.mReceiveEventCallback.Add([this](const Packet& p) {
+      offMain |= std::this_thread::get_id() != main;
+      trace.push_back("packet " + Text(p));
+    });
+  }
+  void Note(const char* what, int code) {
+    offMain |= std::this_thread::get_id() != main;
+    trace.push_back(std::string(what) + " " + std::to_string(code));
+  }
+  void Connect(int port, const std::string& host = "127.0.0.1") { m.Connect(host, port, splitter); }
+  bool PumpUntil(const std::function<bool()>& pred) {
+    return WaitFor([&] {
+      m.Update();
+      return pred();
+    });
+  }
+  bool PumpUntilTrace(const std::string& line) {
+    return PumpUntil([&] { return std::find(trace.begin(), trace.end(), line) != trace.end(); });
+  }
+  std::vector<std::string> Take() { return std::exchange(trace, {}); }
+};
+
+// Every connection's received bytes, by connection index.
+struct MultiSink {
+  std::mutex mu;
+  std::vector<Bytes> conns;
+  LoopbackServer::Handler Handler() {
+    return [this](Peer& p) {
+      std::size_t me;
+      {
+        std::lock_guard lk(mu);
+        me = conns.size();
+        conns.emplace_back();
+      }
+      std::uint8_t buf[4096];
+      for (;;) {
+        const ssize_t n = ::recv(p.fd(), buf, sizeof buf, 0);
+        if (n <= 0) return;
+        std::lock_guard lk(mu);
+        conns[me].insert(conns[me].end(), buf, buf + n);
+      }
+    };
+  }
+  Bytes Of(std::size_t i) {
+    std::lock_guard lk(mu);
+    return i < conns.size() ? conns[i] : Bytes{};
+  }
+};
+
+}  // namespace
+
+TEST(NetworkManager, ConnectCompletesInTheNextPassAndPacketsReachTheMainThread) {
+  LoopbackServer echo(LoopbackServer::Echo());
+  Rig r;
+  std::atomic<bool> splitOnPool{true};
+  auto inner = std::make_shared<BytesProtocolResolver>();
+  r.splitter = std::make_shared<ProtocolResolverCallback>([&](std::span<const std::uint8_t> seg) {
+    splitOnPool = splitOnPool && NetIo::Shared().InPool();
+    int size = 0;
+    auto p = inner->PacketProtocolResolve(seg, size);
+    return NetPackInfo(size, std::move(p));
+  });
+  int extra = 0;
+  const int id = r.m.mConnectCompleteEvent.Add([&](int) { ++extra; });
+  r.m.mConnectCompleteEvent.Remove(id);
+
+  r.Connect(echo.port());
+  EXPECT_TRUE(r.trace.empty());  // nothing is reported inside Connect on success
+  EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::NONE);
+  r.m.Update();
+  EXPECT_EQ(r.Take(), std::vector<std::string>{"ConnectComplete 0"});
+  EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::CONNECT);
+  EXPECT_STREQ(r.m.networkState()->FullName(), "Tavorine.NetworkConnectedState");
+  EXPECT_TRUE(r.log.Has("切换网络处理方式:CONNECT"));
+
+  r.m.Send(Frame("hello"));
+  r.m.Send(Frame("world"));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.trace.size() == 2; }));
+  EXPECT_EQ(r.Take(), (std::vector<std::string>{"packet hello", "packet world"}));
+  EXPECT_FALSE(r.offMain);
+  EXPECT_TRUE(splitOnPool);
+  EXPECT_EQ(extra, 0);
+}
+
+// 75 packets and the CONNECT event wait together: the state change comes first, then 30 packets
+// per pass, in arrival order.
+TEST(NetworkManager, AtMostOneStateChangeAndThirtyPacketsPerPass) {
+  Bytes wire;
+  for (int i = 0; i < 75; ++i) Append(wire, Frame("p" + std::to_string(100 + i)));
+  LoopbackServer server([wire](Peer& p) {
+    p.Send(wire);
+    Bytes ignored;
+    p.RecvUntilClosed(ignored, 10000ms);
+  });
+  Rig r;
+  r.Connect(server.port());
+  ASSERT_TRUE(WaitFor([&] { return r.m.networkSyncQueue()->ReceivePending() == 75; }));
+
+  r.m.Update();
+  auto first = r.Take();
+  ASSERT_EQ(first.size(), 31u);
+  EXPECT_EQ(first[0], "ConnectComplete 0");
+  EXPECT_EQ(first[1], "packet p100");
+  EXPECT_EQ(first[30], "packet p129");
+  r.m.Update();
+  auto second = r.Take();
+  ASSERT_EQ(second.size(), 30u);
+  EXPECT_EQ(second[0], "packet p130");
+  r.m.Update();
+  auto third = r.Take();
+  ASSERT_EQ(third.size(), 15u);
+  EXPECT_EQ(third[14], "packet p174");
+  r.m.Update();
+  EXPECT_TRUE(r.Take().empty());
+}
+
+TEST(NetworkManager, PeerDropIsReportedOneStateChangePerPass) {
+  LoopbackServer closing([](Peer&) {});
+  Rig r;
+  r.Connect(closing.port());
+  auto tcp = r.m.clientSession()->TcpSession();
+  ASSERT_TRUE(WaitFor([&] { return tcp->sessionState() == TCPSession::DISCONNECTED; }));
+  r.m.Update();
+  EXPECT_EQ(r.Take(), std::vector<std::string>{"ConnectComplete 0"});
+  r.m.Update();
+  EXPECT_EQ(r.Take(), std::vector<std::string>{"DisconnectedComplete 0"});
+  EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::DISCONNECT);
+}
+
+TEST(NetworkManager, ReconnectWhileConnectedPassesThroughDisconnected) {
+  LoopbackServer echo(LoopbackServer::Echo());
+  Rig r;
+  r.Connect(echo.port());
+  ASSERT_TRUE(r.PumpUntilTrace("ConnectComplete 0"));
+  r.Take();
+  const auto session = r.m.clientSession()->TcpSession();
+
+  r.m.Reconnect();
+  EXPECT_EQ(r.Take(), std::vector<std::string>{"DisconnectedComplete 0"});  // during the call
+  EXPECT_TRUE(r.log.Has("网络断开 :Tavorine.NetworkConnectedState"));
+  EXPECT_TRUE(r.log.Has("网络重连 :Tavorine.NetworkDisconnectedState"));
+  EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::DISCONNECT);
+  r.m.Update();
+  EXPECT_EQ(r.Take(), std::vector<std::string>{"ConnectComplete 0"});
+  EXPECT_EQ(r.m.clientSession()->TcpSession(), session);  // the same session, a new socket
+  EXPECT_EQ(echo.accepted(), 2);
+
+  r.m.Send(Frame("again"));
+  ASSERT_TRUE(r.PumpUntilTrace("packet again"));
+}
+
+TEST(NetworkManager, SendOutsideTheConnectedStateSendsNothing) {
+  MultiSink sink;
+  LoopbackServer server(sink.Handler());
+  Rig r;
+  r.Connect(server.port());
+  ASSERT_TRUE(r.PumpUntilTrace("ConnectComplete 0"));
+  r.m.Disconnect();
+  ASSERT_TRUE(r.PumpUntilTrace("DisconnectedComplete 0"));
+  r.m.Send(Frame("lost"));
+  EXPECT_TRUE(r.log.Has("断网下不能发包"));
+
+  r.m.Reconnect();
+  ASSERT_TRUE(r.PumpUntil([&] { return r.m.tcpState() == NETWORK_STATE::CONNECT; }));
+  r.m.Send(Frame("kept"));
+  ASSERT_TRUE(WaitFor([&] { return sink.Of(1).size() >= 6; }));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(sink.Of(0).empty());
+  EXPECT_EQ(sink.Of(1), Frame("kept"));
+}
+
+TEST(NetworkManager, FailedReconnectLeavesNone) {
+  auto server = std::make_unique<LoopbackServer>(LoopbackServer::Echo());
+  Rig r;
+  r.Connect(server->port());
+  ASSERT_TRUE(r.PumpUntilTrace("ConnectComplete 0"));
+  server.reset();  // the listener goes: reconnecting is refused
+  ASSERT_TRUE(r.PumpUntilTrace("DisconnectedComplete 0"));
+  r.Take();
+
+  r.m.Reconnect();
+  EXPECT_EQ(r.Take(), std::vector<std::string>{"ReconnectFail 107"});
+  EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::NONE);
+  r.m.Send(Frame("x"));
+  EXPECT_TRUE(r.log.Has("断网了不能发包"));
+}
+
+TEST(NetworkManager, ConnectFailuresAreReportedBeforeConnectReturns) {
+  LoopbackServer listening([](Peer&) {});
+  struct Case {
+    const char* what;
+    std::string host;
+    int port;
+    TCPConnector::Hooks hooks;
+    std::string report;
+  } cases[] = {
+      {"unresolvable", "nohost.invalid", 4000,
+       {[](const std::string&, auto) { return std::optional<asio::ip::address>(); }, {}}, "ConnectFail 101"},
+      {"time-out", "127.0.0.1", listening.port(), {{}, [](ConnectSignal&, auto) { return false; }}, "ConnectFail 999"},
+      {"refused", "127.0.0.1", ClosedPort(), {}, "ConnectFail 107"},
+  };
+  for (auto& c : cases) {
+    Rig r;
+    r.m.SetConnectorHooks(c.hooks);
+    r.Connect(c.port, c.host);
+    EXPECT_EQ(r.Take(), std::vector<std::string>{c.report}) << c.what;
+    const INetworkState* none = r.m.networkState();
+    // A second attempt while NONE keeps the same state object.
+    r.Connect(c.port, c.host);
+    EXPECT_EQ(r.m.networkState(), none) << c.what;
+    EXPECT_EQ(r.Take(), std::vector<std::string>{c.report}) << c.what;
+    for (int frame = 0; frame < 10; ++frame) r.m.Update();
+    EXPECT_TRUE(r.trace.empty()) << c.what;
+    EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::NONE) << c.what;
+  }
+}
+
+// A failed Connect to another host leaves the None state entered with the earlier connection's
+// values, so Reconnect goes back to the earlier host on the earlier session.
+TEST(NetworkManager, ReconnectAfterAFailedConnectReturnsToTheEarlierHost) {
+  LoopbackServer a(LoopbackServer::Echo());
+  Rig r;
+  r.Connect(a.port());
+  ASSERT_TRUE(r.PumpUntilTrace("ConnectComplete 0"));
+  r.Take();
+  r.Connect(ClosedPort());
+  EXPECT_EQ(r.Take(), std::vector<std::string>{"ConnectFail 107"});
+  r.m.Reconnect();
+  EXPECT_TRUE(r.log.Has("网络重连 :Tavorine.NetworkNoneState"));
+  ASSERT_TRUE(r.PumpUntilTrace("ConnectComplete 0"));
+  EXPECT_EQ(a.accepted(), 2);
+  r.m.Send(Frame("back on A"));
+  ASSERT_TRUE(r.PumpUntilTrace("packet back on A"));
+}
+
+TEST(NetworkManager, NewManagerIgnoresEverythingButConnect) {
+  Rig r;
+  r.m.Disconnect();
+  r.m.Reconnect();
+  r.m.Send(Frame("x"));
+  r.m.Update();
+  EXPECT_TRUE(r.trace.empty());
+  EXPECT_EQ(r.m.networkState(), nullptr);
+  EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::CONNECT);
+  EXPECT_FALSE(r.log.Has("断网"));
+}
