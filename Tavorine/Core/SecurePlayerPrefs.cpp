@@ -23,7 +23,10 @@ std::string GetDeviceScope() {
 crypto::Digest DeriveKey(std::string_view purpose, bool includeDeviceScope) {
   std::string text(kSecurePrefsKeyMaterial);
   text += plat::Application::identifier();
-  if (includeDeviceScope) text += "|" + GetDeviceScope();
+  if (includeDeviceScope) {
+    text += "|";
+    text += GetDeviceScope();
+  }
   text += "|";
   text += purpose;
   return crypto::Sha256(crypto::AsBytes(text));

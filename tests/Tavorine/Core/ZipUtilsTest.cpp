@@ -66,7 +66,10 @@ TEST_F(Zip, ExtractsFoldersAndFilesInOrder) {
   MakeZip(zip, {{"top.txt", "top"}, {"sub/", "", Entry::Dir}, {"sub/deep/f.bin", big}, {"a\\b", "bs"},
                 {"empty/", "", Entry::Dir}});
   testsupport::WriteFile(out / "top.txt", "old content that is longer");
-  EXPECT_EQ(ZipUtils::unZipFile(" " + zip.string() + "\n", out.string()), " ");
+  std::string padded(" ");  // the archive path is trimmed
+  padded += zip.string();
+  padded += '\n';
+  EXPECT_EQ(ZipUtils::unZipFile(padded, out.string()), " ");
   EXPECT_EQ(Tree(out), (std::vector<std::string>{"a\\b", "empty", "sub", "sub/deep", "sub/deep/f.bin", "top.txt"}));
   EXPECT_EQ(testsupport::ReadFile(out / "top.txt"), "top");  // replaced, not appended
   EXPECT_EQ(testsupport::ReadFile(out / "sub/deep/f.bin"), big);
