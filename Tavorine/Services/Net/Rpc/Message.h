@@ -1,0 +1,66 @@
+#pragma once
+// A message whose fields are described by a Schema at run time and held as Values. This is how
+// message types declared by the game-rules module are encoded; compiled types may use it too.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "Tavorine/Services/Net/Rpc/Schema.h"
+#include "Tavorine/Services/Net/Rpc/SprotoError.h"
+#include "Tavorine/Services/Net/Rpc/SprotoTypeBase.h"
+
+namespace Tavorine::Sproto {
+
+class Message;
+using MessagePtr = std::unique_ptr<Message>;
+
+// One field's value; monostate is "absent". Integers with decimals hold the real number (double);
+// strings and binaries both hold bytes in a std::string; structs hold messages of the field's type.
+using Value = std::variant<std::monostate, std::int64_t, bool, double, std::string, MessagePtr,
+                           std::vector<std::int64_t>, std::vector<bool>, std::vector<double>,
+                           std::vector<std::string>, std::vector<MessagePtr>>;
+
+class Message : public SprotoTypeBase {
+ public:
+  explicit Message(const Schema& schema);
+
+  const Schema& GetSchema() const { return *schema_; }
+  int encode(SprotoStream& stream) const override;
+  int Tag() const override { return schema_->Tag(); }
+  std::string_view TypeName() const override { return schema_->FullName(); }
+  void clear() override;
+
+  // By field index, in the schema's order.
+  const Value& Get(std::size_t field) const;
+  // Throws SprotoError when the value's kind does not fit the field.
+  void Set(std::size_t field, Value v);
+
+  // By field name; an unknown name throws SprotoError.
+  std::size_t Index(std::string_view name) const;
+  const Value& Get(std::string_view name) const { return Get(Index(name)); }
+  void Set(std::string_view name, Value v) { Set(Index(name), std::move(v)); }
+  bool Has(std::string_view name) const { return Get(name).index() != 0; }
+  // An absent field reads as T's default; a value of another kind throws SprotoError.
+  template <class T>
+  const T& As(std::string_view name) const {
+    static const T kDefault{};
+    const Value& v = Get(name);
+    if (v.index() == 0) return kDefault;
+    if (const T* p = std::get_if<T>(&v)) return *p;
+    throw SprotoError("sproto: field '" + std::string(name) + "' of " + schema_->FullName() +
+                      " holds another kind of value");
+  }
+
+ protected:
+  void decode(StructReader& reader) override;
+
+ private:
+  const Schema* schema_;
+  std::vector<Value> values_;
+};
+
+}  // namespace Tavorine::Sproto

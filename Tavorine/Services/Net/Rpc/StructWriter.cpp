@@ -1,0 +1,167 @@
+#include "Tavorine/Services/Net/Rpc/StructWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "Tavorine/Services/Net/Rpc/SprotoError.h"
+
+namespace Tavorine::Sproto {
+namespace {
+
+constexpr std::int64_t kInlineMax = 0x7ffe;
+constexpr int kMaxSkip = 0x8000;  // tags one skip slot (0xffff) can jump
+constexpr int kMaxSlots = 0xffff;
+
+bool FitsInt32(std::int64_t v) {
+  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+}  // namespace
+
+StructWriter::StructWriter(SprotoStream& stream, int fieldHint)
+    : s_(stream), start_(stream.Position()), room_(std::max(fieldHint, 1) * 2) {
+  // A field needs at most two slots: one to skip the gap before it, one for itself.
+  dataStart_ = start_ + 2 + 2 * std::size_t(room_);
+  s_.Seek(dataStart_);
+}
+
+void StructWriter::PutSlot(std::uint16_t value) {
+  if (slots_ == kMaxSlots) throw SprotoError("sproto encode: too many field slots");
+  if (slots_ == room_) {
+    int more = std::min(room_, kMaxSlots - room_);
+    s_.Shift(dataStart_, dataStart_ + 2 * std::size_t(more));
+    dataStart_ += 2 * std::size_t(more);
+    room_ += more;
+  }
+  s_.PutU16(start_ + 2 + 2 * std::size_t(slots_), value);
+  ++slots_;
+}
+
+void StructWriter::Slot(int tag, std::uint16_t value) {
+  if (tag <= lastTag_)
+    throw SprotoError("sproto encode: tag " + std::to_string(tag) + " written after tag " +
+                      std::to_string(lastTag_));
+  for (int gap = tag - lastTag_ - 1; gap > 0;) {
+    int n = std::min(gap, kMaxSkip);
+    PutSlot(std::uint16_t(2 * n - 1));
+    gap -= n;
+  }
+  PutSlot(value);
+  lastTag_ = tag;
+}
+
+std::size_t StructWriter::BeginData(int tag) {
+  Slot(tag, 0);
+  std::size_t mark = s_.Position();
+  s_.WriteU32(0);
+  return mark;
+}
+
+void StructWriter::EndData(std::size_t mark) {
+  std::size_t len = s_.Position() - mark - 4;
+  if (len > std::numeric_limits<std::uint32_t>::max()) throw SprotoError("sproto encode: field too long");
+  s_.PutU32(mark, std::uint32_t(len));
+}
+
+void StructWriter::WriteElement(const SprotoTypeBase& m) {
+  std::size_t at = s_.Position();
+  s_.WriteU32(0);
+  m.encode(s_);
+  s_.PutU32(at, std::uint32_t(s_.Position() - at - 4));
+}
+
+void StructWriter::WriteInteger(int tag, std::int64_t v) {
+  if (v >= 0 && v <= kInlineMax) return Slot(tag, std::uint16_t((v + 1) * 2));
+  std::size_t mark = BeginData(tag);
+  if (FitsInt32(v))
+    s_.WriteU32(std::uint32_t(v));
+  else
+    s_.WriteU64(std::uint64_t(v));
+  EndData(mark);
+}
+
+std::int64_t StructWriter::Scale(double v, int decimals) {
+  double m = 1;
+  for (int i = 0; i < decimals; ++i) m *= 10;
+  double scaled = v * m;
+  // 2^63 is exactly representable; anything at or beyond it (or NaN) has no 64-bit form.
+  if (!(std::fabs(scaled) < 9223372036854775808.0))
+    throw SprotoError("sproto encode: fixed-point value out of range");
+  return std::llround(scaled);
+}
+
+void StructWriter::WriteDecimal(int tag, double v, int decimals) { WriteInteger(tag, Scale(v, decimals)); }
+
+void StructWriter::WriteBoolean(int tag, bool v) { Slot(tag, v ? 4 : 2); }
+
+void StructWriter::WriteDouble(int tag, double v) {
+  std::size_t mark = BeginData(tag);
+  s_.WriteU64(std::bit_cast<std::uint64_t>(v));
+  EndData(mark);
+}
+
+void StructWriter::WriteString(int tag, std::string_view v) {
+  std::size_t mark = BeginData(tag);
+  s_.Write(v.data(), v.size());
+  EndData(mark);
+}
+
+void StructWriter::WriteStruct(int tag, const SprotoTypeBase& v) {
+  std::size_t mark = BeginData(tag);
+  v.encode(s_);
+  EndData(mark);
+}
+
+void StructWriter::WriteIntegers(int tag, std::span<const std::int64_t> v) {
+  std::size_t mark = BeginData(tag);
+  if (!v.empty()) {
+    bool wide = std::any_of(v.begin(), v.end(), [](std::int64_t x) { return !FitsInt32(x); });
+    s_.WriteByte(wide ? 8 : 4);
+    for (std::int64_t x : v) wide ? s_.WriteU64(std::uint64_t(x)) : s_.WriteU32(std::uint32_t(x));
+  }
+  EndData(mark);
+}
+
+void StructWriter::WriteDecimals(int tag, std::span<const double> v, int decimals) {
+  std::vector<std::int64_t> scaled;
+  scaled.reserve(v.size());
+  for (double x : v) scaled.push_back(Scale(x, decimals));
+  WriteIntegers(tag, scaled);
+}
+
+void StructWriter::WriteBooleans(int tag, const std::vector<bool>& v) {
+  std::size_t mark = BeginData(tag);
+  for (bool b : v) s_.WriteByte(b ? 1 : 0);
+  EndData(mark);
+}
+
+void StructWriter::WriteDoubles(int tag, std::span<const double> v) {
+  std::size_t mark = BeginData(tag);
+  if (!v.empty()) {
+    s_.WriteByte(8);
+    for (double x : v) s_.WriteU64(std::bit_cast<std::uint64_t>(x));
+  }
+  EndData(mark);
+}
+
+void StructWriter::WriteStrings(int tag, std::span<const std::string> v) {
+  std::size_t mark = BeginData(tag);
+  for (const std::string& x : v) {
+    s_.WriteU32(std::uint32_t(x.size()));
+    s_.Write(x.data(), x.size());
+  }
+  EndData(mark);
+}
+
+int StructWriter::Finish() {
+  std::size_t slotsEnd = start_ + 2 + 2 * std::size_t(slots_);
+  s_.PutU16(start_, std::uint16_t(slots_));
+  if (dataStart_ != slotsEnd) s_.Shift(dataStart_, slotsEnd);
+  dataStart_ = slotsEnd;
+  room_ = slots_;
+  return int(s_.Position() - start_);
+}
+
+}  // namespace Tavorine::Sproto
