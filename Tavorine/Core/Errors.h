@@ -10,10 +10,4 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A required argument was missing; what() names it.
-class ArgumentNullError : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
-
 }  // namespace Tavorine
