@@ -2,9 +2,16 @@
 # Builds the .cpp files of the calling directory (recursively) into a static library whose
 # include root is the project root, so headers are included as "Platform/Math/Vector3.h".
 # When tests/<same relative dir> exists, its .cpp files become the test executable test_<name>.
+# Sub-folders that have their own CMakeLists.txt (and their tests) belong to their own library.
 function(tav_library name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A sub-folder with its own CMakeLists.txt is a library of its own.
+  file(GLOB_RECURSE subs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sub ${subs})
+    get_filename_component(subdir ${sub} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${subdir}/")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
@@ -17,6 +24,11 @@ function(tav_library name)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(tdir ${PROJECT_SOURCE_DIR}/tests/${rel})
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${tdir}/*.cpp)
+  foreach(sub ${subs})
+    get_filename_component(subdir ${sub} DIRECTORY)
+    file(RELATIVE_PATH subrel ${PROJECT_SOURCE_DIR} ${subdir})
+    list(FILTER tsrcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${subrel}/")
+  endforeach()
   if(tsrcs)
     add_executable(test_${name} ${tsrcs})
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
