@@ -8,7 +8,7 @@ Object::~Object() = default;
 
 const Type& Object::StaticType() {
   static const Type& t = TypeRegistry::Get().Register(
-      {"System.Object", std::string(kFrameworkAssembly), TypeKind::Class, TypeOrigin::Builtin,
+      {"System.Object", "System", TypeKind::Class, TypeOrigin::Builtin,
        nullptr, &typeid(Object)});
   return t;
 }

@@ -44,6 +44,20 @@ class TypeBuilder;
  private:                                                                                    \
   [[maybe_unused]] static inline const ::plat::Type& platRegistered_ = StaticType();
 
+// The same for a class of a native game-rules module: registered as a module type of `Assembly`.
+#define PLAT_MODULE_TYPE(Self, BaseT, Assembly, FullName)                                    \
+ public:                                                                                     \
+  using Super = BaseT;                                                                       \
+  static const ::plat::Type& StaticType() {                                                  \
+    static const ::plat::Type& t =                                                           \
+        ::plat::detail::DefineClass<Self, BaseT>(FullName, Assembly, ::plat::TypeOrigin::Module); \
+    return t;                                                                                \
+  }                                                                                          \
+  const ::plat::Type& GetType() const override { return StaticType(); }                      \
+                                                                                             \
+ private:                                                                                    \
+  [[maybe_unused]] static inline const ::plat::Type& platRegistered_ = StaticType();
+
 // For an abstract interface (not derived from plat::Object): gives it a descriptor so that
 // services can be keyed by its full name and classes can list it with Implements<I>().
 #define PLAT_INTERFACE(Self, FullName)                                                       \

@@ -10,7 +10,9 @@ Type::Type(Info info)
       kind_(info.kind),
       origin_(info.origin),
       base_(info.base),
-      native_(info.native) {
+      native_(info.native),
+      element_(info.element),
+      key_(info.key) {
   // "Ns.Sub.Outer+Inner": the namespace ends at the last dot before the first '+'.
   std::string_view full = fullName_;
   std::size_t plus = full.find('+');

@@ -19,7 +19,7 @@ class Object;
 class Value;
 class Type;
 
-enum class TypeKind : std::uint8_t { Primitive, Struct, Enum, Class, Interface };
+enum class TypeKind : std::uint8_t { Primitive, Struct, Enum, Class, Interface, Array, List, Map };
 enum class TypeOrigin : std::uint8_t { Builtin, Framework, Module };
 enum class Visibility : std::uint8_t { Public, Protected, Internal, Private };
 
@@ -128,6 +128,8 @@ class Type {
     TypeOrigin origin = TypeOrigin::Framework;
     const Type* base = nullptr;
     const std::type_info* native = nullptr;  // C++ type, when there is one
+    const Type* element = nullptr;           // arrays and lists: the item type; maps: the value type
+    const Type* key = nullptr;               // maps: the key type
   };
   explicit Type(Info info);
   Type(const Type&) = delete;
@@ -147,6 +149,8 @@ class Type {
   const Type* Base() const { return base_; }
   const std::vector<const Type*>& Interfaces() const { return interfaces_; }
   const std::type_info* Native() const { return native_; }
+  const Type* Element() const { return element_; }
+  const Type* Key() const { return key_; }
 
   // Same type, a subclass, or an implementer of `other` (interfaces of bases included).
   bool IsA(const Type& other) const;
@@ -193,6 +197,8 @@ class Type {
   TypeOrigin origin_;
   const Type* base_;
   const std::type_info* native_;
+  const Type* element_;
+  const Type* key_;
   std::vector<const Type*> interfaces_;
   std::vector<EnumValue> enumValues_;
   std::deque<Method> methods_;

@@ -1,30 +1,293 @@
 #pragma once
-// Building framework descriptors from C++ declarations (used through PLAT_TYPE and Reflect).
+// Building descriptors from C++ declarations, inside a class's Reflect:
+//
+//   static void Reflect(plat::TypeBuilder<Hero>& t) {
+//     t.Field("id", &Hero::id, plat::MemberFlags::PrimaryKey)
+//      .Property("Level", &Hero::Level, &Hero::SetLevel)
+//      .Method("Heal", &Hero::Heal)        // called through the receiver's dynamic type
+//      .Static("Make", &Hero::Make)
+//      .Constructor<int>();
+//     PLAT_METHOD(t, Update);              // a virtual: also callable as this class's own body
+//   }
+//
+// Arguments are read with Value::As, results boxed; a wrong receiver is an InvalidCastError.
 #include <concepts>
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/Runtime/Object.h"
+#include "Platform/Runtime/TypeOf.h"
 #include "Platform/Runtime/TypeRegistry.h"
+#include "Platform/Runtime/Value.h"
 
 namespace plat {
 
 inline constexpr std::string_view kFrameworkAssembly = "Tavorine";
 
+namespace detail {
+
+// The receiver of an instance member: a framework object, a live scene object, or a script
+// object's bridge.
+template <class T>
+T& ReceiverOf(const Value& self) {
+  Object* o = self.ObjectOrBridge();
+  if (!o) {
+    if (self.IsNull()) throw ArgumentNullError("an instance member was used without an object");
+    self.ThrowCast(TypeOf<T>());
+  }
+  if constexpr (requires { static_cast<T*>(std::declval<Object*>()); T::StaticType(); }) {
+    if (&o->GetType() == &T::StaticType()) return *static_cast<T*>(o);
+  }
+  if (T* t = dynamic_cast<T*>(o)) return *t;
+  self.ThrowCast(TypeOf<T>());
+}
+
+// Reads argument `v` as parameter type A (references to objects bind to the object itself).
+template <class A>
+decltype(auto) ArgAs(const Value& v) {
+  using U = std::remove_cvref_t<A>;
+  if constexpr (std::is_lvalue_reference_v<A> && std::is_polymorphic_v<U>) {
+    auto p = v.Cast<std::shared_ptr<U>>();
+    if (!p) throw ArgumentNullError("a null object was passed for a reference parameter");
+    return static_cast<A>(*p);
+  } else {
+    return v.As<U>();
+  }
+}
+
+template <class R, class... A>
+struct Apply {
+  template <class F>
+  static Value Run(F&& f, std::span<const Value> args) {
+    return Run(std::forward<F>(f), args, std::index_sequence_for<A...>());
+  }
+  template <class F, std::size_t... I>
+  static Value Run(F&& f, std::span<const Value> args, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      std::forward<F>(f)(ArgAs<A>(args[I])...);
+      return {};
+    } else {
+      return Value(std::forward<F>(f)(ArgAs<A>(args[I])...));
+    }
+  }
+};
+
+template <class... A>
+std::vector<Parameter> ParamsOf() {
+  return {Parameter{{}, &TypeOf<std::remove_cvref_t<A>>()}...};
+}
+
+template <class R>
+const Type* ReturnOf() {
+  if constexpr (std::is_void_v<R>) return nullptr;
+  else return &TypeOf<std::remove_cvref_t<R>>();
+}
+
+// Member function pointer decomposition.
+template <class F>
+struct MemberFn;
+#define PLAT_MEMBER_FN(CV, NOEXCEPT)                                  \
+  template <class R, class C, class... A>                             \
+  struct MemberFn<R (C::*)(A...) CV NOEXCEPT> {                       \
+    using Ret = R;                                                    \
+    using Cls = C;                                                    \
+    static constexpr std::size_t arity = sizeof...(A);                \
+    template <template <class, class...> class X>                    \
+    using Apply = X<R, A...>;                                         \
+  };
+PLAT_MEMBER_FN(, )
+PLAT_MEMBER_FN(const, )
+PLAT_MEMBER_FN(, noexcept)
+PLAT_MEMBER_FN(const, noexcept)
+#undef PLAT_MEMBER_FN
+
+template <class F>
+struct FreeFn;
+template <class R, class... A>
+struct FreeFn<R (*)(A...)> {
+  template <template <class, class...> class X>
+  using Apply = X<R, A...>;
+};
+template <class R, class... A>
+struct FreeFn<R (*)(A...) noexcept> {
+  template <template <class, class...> class X>
+  using Apply = X<R, A...>;
+};
+
+template <class T, class R, class... A>
+struct MethodThunk {
+  template <class F>
+  static Invoker Make(F f) {
+    return [f](const Value& self, std::span<const Value> args) -> Value {
+      T& obj = ReceiverOf<T>(self);
+      return Apply<R, A...>::Run(
+          [&](auto&&... a) -> decltype(auto) { return std::invoke(f, obj, std::forward<decltype(a)>(a)...); },
+          args);
+    };
+  }
+};
+
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
  public:
+  using Class = T;
   explicit TypeBuilder(Type& t) : t_(t) {}
   Type& Descriptor() { return t_; }
 
   template <class I>
   TypeBuilder& Implements() {
     static_assert(std::is_base_of_v<I, T>);
-    t_.AddInterface(I::StaticType());
+    t_.AddInterface(TypeOf<I>());
+    return *this;
+  }
+
+  template <class M, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(std::string name, M C::*field, MemberFlags flags = MemberFlags::None,
+                     Visibility vis = Visibility::Public) {
+    Member m;
+    m.name = std::move(name);
+    m.type = &TypeOf<std::remove_cv_t<M>>();
+    m.flags = flags;
+    m.visibility = vis;
+    m.get = [field](const Value& self) { return Value(detail::ReceiverOf<T>(self).*field); };
+    if constexpr (!std::is_const_v<M>)
+      if (!Has(flags, MemberFlags::ReadOnly))
+        m.set = [field](const Value& self, const Value& v) {
+          detail::ReceiverOf<T>(self).*field = v.As<M>();
+        };
+    t_.AddMember(std::move(m));
+    return *this;
+  }
+
+  template <class M>
+  TypeBuilder& StaticField(std::string name, M* var, MemberFlags flags = MemberFlags::None,
+                           Visibility vis = Visibility::Public) {
+    Member m;
+    m.name = std::move(name);
+    m.type = &TypeOf<std::remove_cv_t<M>>();
+    m.isStatic = true;
+    m.flags = flags;
+    m.visibility = vis;
+    m.get = [var](const Value&) { return Value(*var); };
+    if constexpr (!std::is_const_v<M>)
+      m.set = [var](const Value&, const Value& v) { *var = v.As<M>(); };
+    t_.AddMember(std::move(m));
+    return *this;
+  }
+
+  // A getter `V (C::*)() const` and, optionally, a setter `void (C::*)(V)`.
+  template <class G, class S = std::nullptr_t>
+  TypeBuilder& Property(std::string name, G getter, S setter = nullptr, MemberFlags flags = MemberFlags::None,
+                        Visibility vis = Visibility::Public) {
+    using V = std::remove_cvref_t<typename detail::MemberFn<G>::Ret>;
+    Member m;
+    m.name = std::move(name);
+    m.type = &TypeOf<V>();
+    m.isProperty = true;
+    m.flags = flags;
+    m.visibility = vis;
+    m.get = [getter](const Value& self) { return Value(std::invoke(getter, detail::ReceiverOf<T>(self))); };
+    if constexpr (!std::is_same_v<S, std::nullptr_t>)
+      m.set = [setter](const Value& self, const Value& v) {
+        std::invoke(setter, detail::ReceiverOf<T>(self), v.As<V>());
+      };
+    t_.AddMember(std::move(m));
+    return *this;
+  }
+
+  // An instance method, dispatched like a normal call (an override runs if there is one).
+  template <class F>
+    requires std::is_member_function_pointer_v<F>
+  TypeBuilder& Method(std::string name, F fn, Visibility vis = Visibility::Public) {
+    using Info = detail::MemberFn<F>;
+    plat::Method m = MakeMethod<F>(std::move(name), vis);
+    m.call = Info::template Apply<Thunk>::Make(fn);
+    m.callOwn = m.call;
+    t_.AddMethod(std::move(m));
+    return *this;
+  }
+
+  // A virtual method whose own body can also run: `own(self, args...)` must call it with a
+  // qualified name (PLAT_METHOD writes that lambda).
+  template <class F, class Own>
+    requires std::is_member_function_pointer_v<F>
+  TypeBuilder& Virtual(std::string name, F fn, Own own, Visibility vis = Visibility::Public) {
+    using Info = detail::MemberFn<F>;
+    plat::Method m = MakeMethod<F>(std::move(name), vis);
+    m.isVirtual = true;
+    m.call = Info::template Apply<Thunk>::Make(fn);
+    m.callOwn = Info::template Apply<Thunk>::Make(own);
+    t_.AddMethod(std::move(m));
+    return *this;
+  }
+
+  template <class F>
+  TypeBuilder& Static(std::string name, F* fn, Visibility vis = Visibility::Public) {
+    plat::Method m = detail::FreeFn<F*>::template Apply<StaticInfo>::Make(fn);
+    m.name = std::move(name);
+    m.visibility = vis;
+    t_.AddMethod(std::move(m));
+    return *this;
+  }
+
+  template <class... A>
+  TypeBuilder& Constructor(Visibility vis = Visibility::Public) {
+    static_assert(std::is_constructible_v<T, A...>);
+    plat::Constructor c;
+    c.params = detail::ParamsOf<A...>();
+    c.visibility = vis;
+    c.create = [](std::span<const Value> args) -> Value {
+      return detail::Apply<std::shared_ptr<T>, A...>::Run(
+          [](auto&&... a) { return std::make_shared<T>(std::forward<decltype(a)>(a)...); }, args);
+    };
+    t_.AddConstructor(std::move(c));
     return *this;
   }
 
  private:
+  template <class R, class... A>
+  using Thunk = detail::MethodThunk<T, R, A...>;
+
+  template <class R, class... A>
+  struct StaticInfo {
+    template <class F>
+    static plat::Method Make(F fn) {
+      plat::Method m;
+      m.params = detail::ParamsOf<A...>();
+      m.returnType = detail::ReturnOf<R>();
+      m.isStatic = true;
+      m.call = [fn](const Value&, std::span<const Value> args) {
+        return detail::Apply<R, A...>::Run(fn, args);
+      };
+      m.callOwn = m.call;
+      return m;
+    }
+  };
+
+  template <class R, class... A>
+  struct Signature {
+    static void Fill(plat::Method& m) {
+      m.params = detail::ParamsOf<A...>();
+      m.returnType = detail::ReturnOf<R>();
+    }
+  };
+
+  template <class F>
+  static plat::Method MakeMethod(std::string name, Visibility vis) {
+    plat::Method m;
+    m.name = std::move(name);
+    m.visibility = vis;
+    detail::MemberFn<F>::template Apply<Signature>::Fill(m);
+    return m;
+  }
+
   Type& t_;
 };
 
@@ -36,25 +299,31 @@ concept Reflectable = requires(TypeBuilder<T>& b) {
   requires std::same_as<decltype(&T::Reflect), void (*)(TypeBuilder<T>&)>;
 };
 
-template <class Self, class Base>
-const Type& DefineClass(std::string_view fullName) {
-  static_assert(std::is_base_of_v<Object, Self>, "PLAT_TYPE classes derive from plat::Object");
-  static_assert(std::is_base_of_v<Base, Self>);
-  Type& t = TypeRegistry::Get().Register({std::string(fullName), std::string(kFrameworkAssembly),
-                                          TypeKind::Class, TypeOrigin::Framework,
-                                          &Base::StaticType(), &typeid(Self)});
+template <class Self>
+void FillClass(Type& t) {
+  if constexpr (std::is_default_constructible_v<Self> && !std::is_abstract_v<Self>)
+    t.SetCreator([](std::span<const Value>) { return Value(std::make_shared<Self>()); });
   if constexpr (Reflectable<Self>) {
     TypeBuilder<Self> b(t);
     Self::Reflect(b);
   }
+}
+
+template <class Self, class Base>
+const Type& DefineClass(std::string_view fullName, std::string_view assembly = kFrameworkAssembly,
+                        TypeOrigin origin = TypeOrigin::Framework) {
+  static_assert(std::is_base_of_v<Object, Self>, "PLAT_TYPE classes derive from plat::Object");
+  static_assert(std::is_base_of_v<Base, Self>);
+  Type& t = TypeRegistry::Get().Register({std::string(fullName), std::string(assembly), TypeKind::Class, origin,
+                                          &Base::StaticType(), &typeid(Self)});
+  FillClass<Self>(t);
   return t;
 }
 
 template <class Self>
 const Type& DefineInterface(std::string_view fullName) {
   Type& t = TypeRegistry::Get().Register({std::string(fullName), std::string(kFrameworkAssembly),
-                                          TypeKind::Interface, TypeOrigin::Framework, nullptr,
-                                          &typeid(Self)});
+                                          TypeKind::Interface, TypeOrigin::Framework, nullptr, &typeid(Self)});
   if constexpr (Reflectable<Self>) {
     TypeBuilder<Self> b(t);
     Self::Reflect(b);
@@ -64,3 +333,12 @@ const Type& DefineInterface(std::string_view fullName) {
 
 }  // namespace detail
 }  // namespace plat
+
+// Registers a virtual method by name so that both the normal call and this class's own body
+// (for a derived type's "call the parent's version") are reachable.
+#define PLAT_METHOD(builder, Name)                                                                  \
+  (builder).Virtual(#Name, &std::remove_reference_t<decltype(builder)>::Class::Name,               \
+                    [](auto& self_, auto&&... a_) -> decltype(auto) {                               \
+                      using C_ = typename std::remove_reference_t<decltype(builder)>::Class;        \
+                      return self_.C_::Name(std::forward<decltype(a_)>(a_)...);                     \
+                    })

@@ -5,6 +5,9 @@
 #include "Platform/Runtime/Errors.h"
 
 namespace plat {
+namespace detail {
+void EnsureBuiltins();  // Builtins.cpp; also keeps that file linked in
+}
 
 TypeRegistry& TypeRegistry::Get() {
   static TypeRegistry r;
@@ -41,6 +44,7 @@ Type& TypeRegistry::Register(Type::Info info) {
 }
 
 const Type* TypeRegistry::Find(std::string_view fullName) const {
+  detail::EnsureBuiltins();
   std::shared_lock lock(mu_);
   auto it = byName_.find(std::string(fullName));
   return it == byName_.end() || it->second.empty() ? nullptr : it->second.front();
@@ -48,6 +52,7 @@ const Type* TypeRegistry::Find(std::string_view fullName) const {
 
 const Type* TypeRegistry::Find(std::string_view assembly, std::string_view fullName) const {
   if (assembly.empty()) return Find(fullName);
+  detail::EnsureBuiltins();
   std::shared_lock lock(mu_);
   auto it = byKey_.find(Key(assembly, fullName));
   return it == byKey_.end() ? nullptr : it->second;
@@ -59,12 +64,14 @@ const Type& TypeRegistry::Require(std::string_view fullName) const {
 }
 
 const Type* TypeRegistry::FindNative(const std::type_info& t) const {
+  detail::EnsureBuiltins();
   std::shared_lock lock(mu_);
   auto it = byNative_.find(std::type_index(t));
   return it == byNative_.end() ? nullptr : it->second;
 }
 
 std::vector<const Type*> TypeRegistry::TypesOf(std::string_view assembly) const {
+  detail::EnsureBuiltins();
   std::shared_lock lock(mu_);
   std::vector<const Type*> out;
   for (const Type* t : live_)
@@ -73,6 +80,7 @@ std::vector<const Type*> TypeRegistry::TypesOf(std::string_view assembly) const 
 }
 
 std::vector<const Type*> TypeRegistry::All() const {
+  detail::EnsureBuiltins();
   std::shared_lock lock(mu_);
   return live_;
 }

@@ -6,7 +6,7 @@
 
 using namespace plat;
 
-namespace rt_test {
+namespace obj_test {
 
 class Unit : public Object {
   PLAT_TYPE(Unit, Object, "Game.Units.Unit")
@@ -16,11 +16,11 @@ class Army : public Unit {
   PLAT_TYPE(Army, Unit, "Game.Units.Army+Squad")
 };
 
-}  // namespace rt_test
+}  // namespace obj_test
 
 TEST(ObjectTest, NamesLookupsAndTextForm) {
-  using rt_test::Army;
-  using rt_test::Unit;
+  using obj_test::Army;
+  using obj_test::Unit;
   const Type& t = Army::StaticType();
   EXPECT_EQ(t.FullName(), "Game.Units.Army+Squad");
   EXPECT_EQ(t.Name(), "Squad");

@@ -1,0 +1,122 @@
+#include <array>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "Platform/Runtime/Object.h"
+#include "Platform/Runtime/TypeOf.h"
+#include "Platform/Runtime/TypeRegistry.h"
+#include "Platform/Runtime/Value.h"
+
+namespace plat {
+namespace {
+
+constexpr std::string_view kSystem = "System";
+
+struct Entry {
+  const char* name;
+  TypeKind kind;
+  const std::type_info* native;
+  Value (*zero)();
+};
+
+template <class T>
+Value Zero() {
+  return Value(T{});
+}
+
+const std::array<Entry, std::size_t(Builtin::Count)>& Table() {
+  static const std::array<Entry, std::size_t(Builtin::Count)> t{{
+      {"System.Void", TypeKind::Primitive, &typeid(void), nullptr},
+      {"System.Object", TypeKind::Class, nullptr, nullptr},
+      {"System.Boolean", TypeKind::Primitive, &typeid(bool), &Zero<bool>},
+      {"System.SByte", TypeKind::Primitive, &typeid(signed char), &Zero<signed char>},
+      {"System.Byte", TypeKind::Primitive, &typeid(unsigned char), &Zero<unsigned char>},
+      {"System.Int16", TypeKind::Primitive, &typeid(short), &Zero<short>},
+      {"System.UInt16", TypeKind::Primitive, &typeid(unsigned short), &Zero<unsigned short>},
+      {"System.Int32", TypeKind::Primitive, &typeid(int), &Zero<int>},
+      {"System.UInt32", TypeKind::Primitive, &typeid(unsigned), &Zero<unsigned>},
+      {"System.Int64", TypeKind::Primitive, &typeid(std::int64_t), &Zero<std::int64_t>},
+      {"System.UInt64", TypeKind::Primitive, &typeid(std::uint64_t), &Zero<std::uint64_t>},
+      {"System.Single", TypeKind::Primitive, &typeid(float), &Zero<float>},
+      {"System.Double", TypeKind::Primitive, &typeid(double), &Zero<double>},
+      {"System.String", TypeKind::Primitive, &typeid(std::string), &Zero<std::string>},
+      {"System.Byte[]", TypeKind::Array, &typeid(Bytes), [] { return Value::ByteArray(Bytes{}); }},
+      {"plat.Vector2", TypeKind::Struct, &typeid(Vector2), &Zero<Vector2>},
+      {"plat.Vector3", TypeKind::Struct, &typeid(Vector3), &Zero<Vector3>},
+      {"plat.Vector4", TypeKind::Struct, &typeid(Vector4), &Zero<Vector4>},
+      {"plat.Quaternion", TypeKind::Struct, &typeid(Quaternion), &Zero<Quaternion>},
+      {"plat.Color", TypeKind::Struct, &typeid(Color), &Zero<Color>},
+      {"plat.Color32", TypeKind::Struct, &typeid(Color32), &Zero<Color32>},
+      {"plat.Rect", TypeKind::Struct, &typeid(Rect), &Zero<Rect>},
+      {"plat.Matrix4x4", TypeKind::Struct, &typeid(Matrix4x4), &Zero<Matrix4x4>},
+      {"System.DateTime", TypeKind::Struct, &typeid(DateTime), &Zero<DateTime>},
+      {"System.TimeSpan", TypeKind::Struct, &typeid(TimeSpan), &Zero<TimeSpan>},
+      {"System.Guid", TypeKind::Struct, &typeid(Guid), &Zero<Guid>},
+      {"System.Type", TypeKind::Class, &typeid(const Type*), nullptr},
+      {"System.Delegate", TypeKind::Class, nullptr, nullptr},
+  }};
+  return t;
+}
+
+const std::array<const Type*, std::size_t(Builtin::Count)>& Types() {
+  static const auto types = [] {
+    std::array<const Type*, std::size_t(Builtin::Count)> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const Entry& e = Table()[i];
+      if (Builtin(i) == Builtin::Object) {
+        out[i] = &Object::StaticType();
+        continue;
+      }
+      const Type* element = Builtin(i) == Builtin::Bytes ? out[std::size_t(Builtin::Byte)] : nullptr;
+      Type& t = TypeRegistry::Get().Register(
+          {e.name, std::string(kSystem), e.kind, TypeOrigin::Builtin, nullptr, e.native, element});
+      if (e.zero) t.SetCreator([z = e.zero](std::span<const Value>) { return z(); });
+      out[i] = &t;
+    }
+    return out;
+  }();
+  return types;
+}
+
+
+std::mutex composedMu;
+
+const Type& Composed(std::string name, TypeKind kind, const Type* element, const Type* key) {
+  std::lock_guard lock(composedMu);
+  if (const Type* t = TypeRegistry::Get().Find(kSystem, name)) return *t;
+  Type& t = TypeRegistry::Get().Register(
+      {std::move(name), std::string(kSystem), kind, TypeOrigin::Builtin, nullptr, nullptr, element, key});
+  t.SetCreator([kind, element, key](std::span<const Value>) {
+    if (kind == TypeKind::Array) return Value::Array({}, element);
+    if (kind == TypeKind::List) return Value::List({}, element);
+    return Value::Map({}, key, element);
+  });
+  return t;
+}
+
+}  // namespace
+
+namespace detail {
+// Lookups by name call this, so built-ins are found before anything asked for them by type.
+void EnsureBuiltins() { Types(); }
+}  // namespace detail
+
+const Type& BuiltinType(Builtin b) { return *Types()[std::size_t(b)]; }
+
+const Type& ArrayOf(const Type& element) {
+  if (&element == &BuiltinType(Builtin::Byte)) return BuiltinType(Builtin::Bytes);
+  return Composed(element.FullName() + "[]", TypeKind::Array, &element, nullptr);
+}
+
+const Type& ListOf(const Type& element) {
+  return Composed(fmt::format("System.Collections.Generic.List<{}>", element.FullName()), TypeKind::List,
+                  &element, nullptr);
+}
+
+const Type& MapOf(const Type& key, const Type& value) {
+  return Composed(fmt::format("System.Collections.Generic.Dictionary<{},{}>", key.FullName(), value.FullName()),
+                  TypeKind::Map, &value, &key);
+}
+
+}  // namespace plat
