@@ -180,7 +180,7 @@ TEST(NetworkManager, ReconnectWhileConnectedPassesThroughDisconnected) {
   r.m.Update();
   EXPECT_EQ(r.Take(), std::vector<std::string>{"ConnectComplete 0"});
   EXPECT_EQ(r.m.clientSession()->TcpSession(), session);  // the same session, a new socket
-  EXPECT_EQ(echo.accepted(), 2);
+  EXPECT_TRUE(echo.WaitAccepted(2));
 
   r.m.Send(Frame("again"));
   ASSERT_TRUE(r.PumpUntilTrace("packet again"));
@@ -265,7 +265,7 @@ TEST(NetworkManager, ReconnectAfterAFailedConnectReturnsToTheEarlierHost) {
   r.m.Reconnect();
   EXPECT_TRUE(r.log.Has("网络重连 :Tavorine.NetworkNoneState"));
   ASSERT_TRUE(r.PumpUntilTrace("ConnectComplete 0"));
-  EXPECT_EQ(a.accepted(), 2);
+  EXPECT_TRUE(a.WaitAccepted(2));
   r.m.Send(Frame("back on A"));
   ASSERT_TRUE(r.PumpUntilTrace("packet back on A"));
 }

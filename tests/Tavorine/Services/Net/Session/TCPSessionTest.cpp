@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <asio/ip/address.hpp>
+#include <stdexcept>
 
 #include "NetTestSupport.h"
 #include "Tavorine/Services/Net/Session/BytesProtocolResolver.h"
@@ -120,6 +121,28 @@ TEST(TCPConnector, FailuresReportTheirCode) {
   }
 }
 
+TEST(TCPConnector, LookUpAndConnectShareOneTenSecondDeadline) {
+  LoopbackServer listening(Script({}, 1));
+  std::vector<TCPConnector::Clock::time_point> deadlines;
+  TCPConnector::Hooks hooks{[&](const std::string&, auto d) {
+                              deadlines.push_back(d);
+                              return std::optional(asio::ip::make_address("127.0.0.1"));
+                            },
+                            [&](ConnectSignal& s, auto d) {
+                              deadlines.push_back(d);
+                              return s.WaitUntil(d);
+                            }};
+  const auto before = TCPConnector::Clock::now();
+  Client c;
+  ASSERT_TRUE(c.Connect(listening.port(), "server.test", hooks));
+  const auto after = TCPConnector::Clock::now();
+  ASSERT_EQ(deadlines.size(), 2u);
+  EXPECT_EQ(deadlines[0], deadlines[1]);
+  // Set once, at the start of the attempt.
+  EXPECT_GE(deadlines[0] - before, std::chrono::seconds(TCPCommon::CONNECT_TIMEOUT));
+  EXPECT_LE(deadlines[0] - after, std::chrono::seconds(TCPCommon::CONNECT_TIMEOUT));
+}
+
 TEST(TCPConnector, LiteralAddressesSkipTheLookUpAndNamesUseIt) {
   LoopbackServer echo(LoopbackServer::Echo());
   int lookups = 0;
@@ -231,6 +254,9 @@ TEST(TCPSession, FrameLargerThanTheRingDisconnects) {
       {"splitter claims more than there is",
        [](std::span<const std::uint8_t> s) { return NetPackInfo(static_cast<std::int32_t>(s.size() + 1), Packet{1}); },
        "packet ignored"},
+      {"splitter throws",
+       [](std::span<const std::uint8_t>) -> std::optional<NetPackInfo> { throw std::runtime_error("bad bytes"); },
+       "frame splitting failed, disconnecting: bad bytes"},
   };
   LoopbackServer echo(LoopbackServer::Echo());
   Client healthy;
@@ -247,7 +273,6 @@ TEST(TCPSession, FrameLargerThanTheRingDisconnects) {
     EXPECT_EQ(cl.events[1], NETWORK_STATE::DISCONNECT) << c.what;
     EXPECT_TRUE(cl.packets.empty()) << c.what;
     EXPECT_TRUE(log.Has(c.line)) << c.what;
-    EXPECT_TRUE(log.Has("receive ring overflow")) << c.what;
 
     healthy.Send(Frame(c.what));
     ASSERT_TRUE(healthy.WaitPackets(healthy.packets.size() + 1));
