@@ -159,7 +159,7 @@ std::string General(Decimal d, int precision, int typeDigits, char e) {
   if (d.Zero()) return "0";
   int exp = d.point - 1;
   int limit = precision > 0 ? precision : std::max(int(d.digits.size()), typeDigits);
-  if (exp >= limit || exp < -5) {
+  if (exp >= limit || exp < -4) {
     std::string out = Sign(d) + d.digits.substr(0, 1);
     if (d.digits.size() > 1) out += '.' + d.digits.substr(1);
     return out + e + Exponent(exp, 2, true);
@@ -370,32 +370,60 @@ std::string Special(double v) {
   return v < 0 ? "-Infinity" : "Infinity";
 }
 
+enum class Parsed { Ok, Bad, Overflow };
+
 template <class I>
-std::optional<I> ParseInteger(std::string_view text) {
+std::optional<I> ParseInteger(std::string_view text, Parsed& st) {
+  st = Parsed::Bad;
   std::string_view s = Trim(text);
   bool neg = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) neg = s[0] == '-', s.remove_prefix(1);
   if (s.empty() || s[0] == '+' || s[0] == '-') return std::nullopt;
   std::uint64_t m = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), m);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  if (r.ptr != s.data() + s.size()) return std::nullopt;
+  st = Parsed::Overflow;
+  if (r.ec != std::errc()) return std::nullopt;
   if (neg) {
     std::uint64_t limit = std::is_signed_v<I> ? std::uint64_t(std::numeric_limits<I>::max()) + 1 : 0;
     if (m > limit) return std::nullopt;
+    st = Parsed::Ok;
     return I(0 - m);
   }
   if (m > std::uint64_t(std::numeric_limits<I>::max())) return std::nullopt;
+  st = Parsed::Ok;
   return I(m);
 }
 
+// Roughly log10 of a well-formed decimal text: positive for large numbers, negative for tiny ones.
+long DecimalMagnitude(std::string_view s) {
+  std::size_t e = s.find_first_of("eE");
+  long exp = 0;
+  if (e != std::string_view::npos) {
+    std::string_view x = s.substr(e + 1);
+    bool negExp = !x.empty() && x[0] == '-';
+    if (!x.empty() && (x[0] == '-' || x[0] == '+')) x.remove_prefix(1);
+    for (char c : x) exp = std::min(exp * 10 + (c - '0'), 100000L);
+    if (negExp) exp = -exp;
+    s = s.substr(0, e);
+  }
+  std::size_t dot = s.find('.');
+  std::string_view ip = s.substr(0, dot), fp = dot == std::string_view::npos ? "" : s.substr(dot + 1);
+  std::size_t lead = ip.find_first_not_of('0');
+  if (lead != std::string_view::npos) return long(ip.size() - lead) + exp;
+  std::size_t zeros = fp.find_first_not_of('0');
+  return (zeros == std::string_view::npos ? -100000L : -long(zeros)) + exp;
+}
+
 template <class F>
-std::optional<F> ParseFloat(std::string_view text) {
+std::optional<F> ParseFloat(std::string_view text, Parsed& st) {
+  st = Parsed::Bad;
   std::string_view s = Trim(text);
   bool neg = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) neg = s[0] == '-', s.remove_prefix(1);
-  if (IEquals(s, "NaN")) return std::numeric_limits<F>::quiet_NaN();
+  if (IEquals(s, "NaN")) return st = Parsed::Ok, std::numeric_limits<F>::quiet_NaN();
   if (IEquals(s, "Infinity") || s == "\xE2\x88\x9E")
-    return neg ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
+    return st = Parsed::Ok, neg ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
   // Group separators are allowed in the integer part only.
   std::string clean;
   bool seenDigit = false, inInt = true;
@@ -409,8 +437,15 @@ std::optional<F> ParseFloat(std::string_view text) {
     return std::nullopt;
   F v{};
   auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != clean.data() + clean.size()) return std::nullopt;
-  if (std::isinf(v)) return std::nullopt;
+  if (r.ptr != clean.data() + clean.size()) return std::nullopt;
+  st = Parsed::Overflow;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too small is zero; too large does not fit.
+    if (DecimalMagnitude(clean) <= 0) return st = Parsed::Ok, neg ? -F(0) : F(0);
+    return std::nullopt;
+  }
+  if (r.ec != std::errc() || std::isinf(v)) return std::nullopt;
+  st = Parsed::Ok;
   return neg ? -v : v;
 }
 
@@ -429,18 +464,6 @@ const char* ParseName(const std::type_info& t) {
   return "number";
 }
 
-// Text that would parse but for its size.
-bool LooksNumeric(std::string_view s) {
-  s = Trim(s);
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ',' && c != 'e' && c != 'E' &&
-        c != '+' && c != '-')
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::string ToText(std::int64_t v) { return std::to_string(v); }
@@ -455,26 +478,33 @@ std::string ToText(float v) {
 }
 
 template <class T>
-std::optional<T> TryParse(std::string_view text) {
+std::optional<T> ParseAny(std::string_view text, Parsed& st) {
   if constexpr (std::is_same_v<T, bool>) {
     std::string_view s = Trim(text);
+    st = Parsed::Ok;
     if (IEquals(s, "true")) return true;
     if (IEquals(s, "false")) return false;
+    st = Parsed::Bad;
     return std::nullopt;
   } else if constexpr (std::is_floating_point_v<T>) {
-    return ParseFloat<T>(text);
+    return ParseFloat<T>(text, st);
   } else {
-    return ParseInteger<T>(text);
+    return ParseInteger<T>(text, st);
   }
 }
 
 template <class T>
+std::optional<T> TryParse(std::string_view text) {
+  Parsed st;
+  return ParseAny<T>(text, st);
+}
+
+template <class T>
 T Parse(std::string_view text) {
-  if (auto v = TryParse<T>(text)) return *v;
-  if constexpr (!std::is_same_v<T, bool>) {
-    if (LooksNumeric(text))
-      throw OverflowError(fmt::format("'{}' is outside the range of {}", text, ParseName(typeid(T))));
-  }
+  Parsed st;
+  if (auto v = ParseAny<T>(text, st)) return *v;
+  if (st == Parsed::Overflow)
+    throw OverflowError(fmt::format("'{}' is outside the range of {}", text, ParseName(typeid(T))));
   throw FormatError(fmt::format("'{}' is not a valid {}", text, ParseName(typeid(T))));
 }
 

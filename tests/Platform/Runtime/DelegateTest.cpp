@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+
+using namespace plat;
+
+namespace {
+
+std::vector<std::string> calls;
+void Alpha(int x) { calls.push_back("alpha" + std::to_string(x)); }
+void Beta(int x) { calls.push_back("beta" + std::to_string(x)); }
+
+struct Listener {
+  std::string tag;
+  void On(int x) { calls.push_back(tag + std::to_string(x)); }
+  void Other(int) {}
+};
+
+struct DelegateTest : ::testing::Test {
+  void SetUp() override { calls.clear(); }
+};
+
+}  // namespace
+
+TEST_F(DelegateTest, Identity) {
+  Listener a{"a"}, b{"b"};
+  using D = Delegate<void(int)>;
+  EXPECT_EQ(D(&Alpha), D(&Alpha));
+  EXPECT_NE(D(&Alpha), D(&Beta));
+  EXPECT_EQ(D::Bind(&a, &Listener::On), D::Bind(&a, &Listener::On));
+  EXPECT_NE(D::Bind(&a, &Listener::On), D::Bind(&b, &Listener::On));
+  EXPECT_NE(D::Bind(&a, &Listener::On), D::Bind(&a, &Listener::Other));
+  auto f = [](int) {};
+  D l1 = f, l2 = f;
+  D copy = l1;
+  EXPECT_EQ(copy, l1);
+  EXPECT_NE(l1, l2);  // separate lambdas are separate callbacks
+  EXPECT_EQ(D(), D(nullptr));
+  EXPECT_NE(D(), l1);
+  EXPECT_THROW(D()(1), InvalidOperationError);
+  EXPECT_EQ(D::Bind(&a, &Listener::On).Target(), &a);
+}
+
+TEST_F(DelegateTest, ListCallsInOrderAndRemovesTheLastEqualEntry) {
+  Listener a{"a"};
+  DelegateList<void(int)> list;
+  list += &Alpha;
+  list += Delegate<void(int)>::Bind(&a, &Listener::On);
+  list += &Alpha;
+  list += nullptr;  // ignored
+  EXPECT_EQ(list.size(), 3u);
+  list(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha1", "a1", "alpha1"}));
+
+  EXPECT_TRUE(list.Remove(&Alpha));
+  EXPECT_EQ(list.size(), 2u);
+  calls.clear();
+  list(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha2", "a2"}));  // the last one went
+  EXPECT_TRUE(list.Remove(Delegate<void(int)>::Bind(&a, &Listener::On)));
+  EXPECT_FALSE(list.Remove(&Beta));
+  EXPECT_EQ(list.size(), 1u);
+}
+
+TEST_F(DelegateTest, ListChangedWhileRunning) {
+  DelegateList<void(int)> list;
+  Delegate<void(int)> self;
+  self = [&](int x) {
+    calls.push_back("self" + std::to_string(x));
+    list.Remove(self);  // removes itself mid-pass
+    list.Add(&Beta);    // runs in the same pass
+  };
+  list += self;
+  list += &Alpha;
+  list(1);
+  // Each step reads the length again: Alpha moved into the removed slot and waits for the next
+  // pass; Beta, added during the pass, runs in it.
+  EXPECT_EQ(calls, (std::vector<std::string>{"self1", "beta1"}));
+  calls.clear();
+  list(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha2", "beta2"}));
+}
+
+TEST_F(DelegateTest, CallbacksInValues) {
+  Listener a{"a"};
+  auto d = Delegate<void(int)>::Bind(&a, &Listener::On);
+  Value v = d;
+  EXPECT_EQ(v.Kind(), ValueKind::Callback);
+  EXPECT_EQ(v.Cast<Delegate<void(int)>>(), d);  // the same callback comes back
+  EXPECT_EQ(v, Value(Delegate<void(int)>::Bind(&a, &Listener::On)));
+  v.CallbackCore()->DynamicInvoke(std::vector<Value>{"7"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"a7"}));
+  EXPECT_THROW(v.CallbackCore()->DynamicInvoke({}), MissingMemberError);
+  EXPECT_THROW(v.Cast<Delegate<void(std::string)>>(), InvalidCastError);
+
+  // A script-side callback: Values in, Value out, adapted to a typed one with the same identity.
+  int seen = 0;
+  Delegate<DynamicCallback> dyn = [&](std::span<const Value> args) {
+    seen = args[0].As<int>();
+    return Value(args.size() * 10);
+  };
+  Value dv = dyn;
+  auto typed = dv.As<Delegate<int(int, std::string)>>();
+  EXPECT_EQ(typed(4, "x"), 20);
+  EXPECT_EQ(seen, 4);
+  EXPECT_EQ(typed, dv.As<Delegate<int(int, std::string)>>());
+  DelegateList<int(int, std::string)> list;
+  list += typed;
+  EXPECT_TRUE(list.Remove(dv.As<Delegate<int(int, std::string)>>()));
+}
