@@ -11,6 +11,22 @@ constexpr std::size_t kGroup = 8;
 constexpr int kMaxRun = 256;  // groups one 0xff header can carry (count byte 0..255)
 constexpr int kDenseInRun = 6;  // a run, once started, also takes groups this dense
 
+// Bit i set when byte i of the group is non-zero, without a branch per byte.
+unsigned NonZeroMask(const std::uint8_t* b) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t x;
+  std::memcpy(&x, b, 8);
+  std::uint64_t t = (((x & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full) | x) & 0x8080808080808080ull;
+  return unsigned(((t >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Bits set in a group mask; std::popcount becomes a library call without -mpopcnt.
+int Bits(unsigned m) {
+  m = m - ((m >> 1) & 0x55);
+  m = (m & 0x33) + ((m >> 2) & 0x33);
+  return int((m + (m >> 4)) & 0x0f);
+}
+
 }  // namespace
 
 void SprotoPack::Pack(std::span<const std::uint8_t> data, Bytes& out) {
@@ -27,13 +43,8 @@ void SprotoPack::Pack(std::span<const std::uint8_t> data, Bytes& out) {
     std::uint8_t b[kGroup] = {};
     std::size_t n = std::min(kGroup, data.size() - g * kGroup);
     std::memcpy(b, data.data() + g * kGroup, n);
-    int nz = 0;
-    std::uint8_t mask = 0;
-    for (int i = 0; i < 8; ++i)
-      if (b[i]) {
-        ++nz;
-        mask |= std::uint8_t(1u << i);
-      }
+    unsigned mask = NonZeroMask(b);
+    int nz = Bits(mask);
     if (runLen && nz >= kDenseInRun) {
       std::memcpy(o, b, kGroup);
       o += kGroup;
@@ -49,9 +60,12 @@ void SprotoPack::Pack(std::span<const std::uint8_t> data, Bytes& out) {
       runLen = 1;
       continue;
     }
-    *o++ = mask;
-    for (int i = 0; i < 8; ++i)
-      if (b[i]) *o++ = b[i];
+    *o++ = std::uint8_t(mask);
+    // Every byte is stored, but only non-zero ones advance; the group's room covers the rest.
+    for (int i = 0; i < 8; ++i) {
+      *o = b[i];
+      o += b[i] != 0;
+    }
   }
   closeRun();
   out.resize(std::size_t(o - out.data()));
@@ -67,7 +81,7 @@ void SprotoPack::Unpack(std::span<const std::uint8_t> data, Bytes& out) {
       if (i >= data.size()) throw SprotoError("sproto unpack: 0xff group without a count");
       take = (std::size_t(data[i++]) + 1) * kGroup;
     } else {
-      take = std::size_t(std::popcount(h));
+      take = std::size_t(Bits(h));
     }
     if (data.size() - i < take)
       throw SprotoError("sproto unpack: truncated input at byte " + std::to_string(i - 1));
