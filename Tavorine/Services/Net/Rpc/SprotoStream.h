@@ -46,7 +46,6 @@ class SprotoStream {
 
   // The bytes before the position.
   std::span<const std::uint8_t> Written() const { return {buf_.data(), pos_}; }
-  std::span<const std::uint8_t> Buffer() const { return buf_; }
 
  private:
   void Ensure(std::size_t end) {

@@ -41,7 +41,6 @@ class StructReader {
 
   // Bytes the struct occupies: header, slots and every data-part entry.
   std::size_t Size() const { return size_; }
-  int Depth() const { return depth_; }
 
  private:
   template <class Fn>

@@ -44,10 +44,9 @@ class StructWriter {
   // Closes the header; returns the struct's size. Nothing may be written after it.
   int Finish();
 
-  // Fixed-point scaling shared with the reader; throws for values out of the 64-bit range.
-  static std::int64_t Scale(double v, int decimals);
-
  private:
+  // Throws for values with no 64-bit fixed-point form.
+  static std::int64_t Scale(double v, int decimals);
   static const SprotoTypeBase& Deref(const SprotoTypeBase& m) { return m; }
   static const SprotoTypeBase& Deref(const SprotoTypeBase* m) { return *m; }
   template <class T>

@@ -257,6 +257,8 @@ TEST(SprotoTypeFactory, CompiledAndModuleTypes) {
   ping.Set("n", 5);
   Bytes req = send.Invoke(ping);
   EXPECT_NE(dynamic_cast<Ping*>(server.Dispatch(req).requestObj.get()), nullptr);
+  EXPECT_FALSE(table.Protocol()->GenResponse(40, req, 0));  // no answer type
+  EXPECT_EQ(ErrorOf([&] { table.Protocol()->GenResponse(41, req, 0); }), "sproto: unknown protocol tag 41");
 
   std::vector<std::string> asked;
   ProtocolFunctionDictionary::SetModuleTypeCreator([&](std::string_view name) -> std::unique_ptr<SprotoTypeBase> {
