@@ -1,0 +1,68 @@
+#pragma once
+// Dense per-callback lists of components. Additions wait in `pending` and removals leave holes;
+// both are applied by Flush, which the loop calls only between passes, so a pass never sees a
+// component that joined during it and never calls one that left.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Scene/Component.h"
+
+namespace plat::detail {
+
+struct DispatchList {
+  int id = 0;  // index into Component::slots_
+  std::vector<Component*> items;
+  std::vector<Component*> pending;
+  std::size_t holes = 0;
+
+  // A component's slot: >= 0 index in items, <= -2 index -2 - s in pending, -1 absent.
+  void Add(Component& c) {
+    std::int32_t& s = c.slots_[id];
+    if (s != -1) return;
+    pending.push_back(&c);
+    s = -2 - static_cast<std::int32_t>(pending.size() - 1);
+  }
+  void Remove(Component& c) {
+    std::int32_t& s = c.slots_[id];
+    if (s == -1) return;
+    if (s >= 0) {
+      items[static_cast<std::size_t>(s)] = nullptr;
+      ++holes;
+    } else {
+      pending[static_cast<std::size_t>(-2 - s)] = nullptr;
+    }
+    s = -1;
+  }
+  void Flush() {
+    if (holes) {
+      std::size_t w = 0;
+      for (Component* c : items) {
+        if (!c) continue;
+        c->slots_[id] = static_cast<std::int32_t>(w);
+        items[w++] = c;
+      }
+      items.resize(w);
+      holes = 0;
+    }
+    if (!pending.empty()) {
+      for (Component* c : pending) {
+        if (!c) continue;
+        c->slots_[id] = static_cast<std::int32_t>(items.size());
+        items.push_back(c);
+      }
+      pending.clear();
+    }
+  }
+  void Clear() {
+    for (Component* c : items)
+      if (c) c->slots_[id] = -1;
+    for (Component* c : pending)
+      if (c) c->slots_[id] = -1;
+    items.clear();
+    pending.clear();
+    holes = 0;
+  }
+};
+
+}  // namespace plat::detail

@@ -1,0 +1,100 @@
+#pragma once
+// Shared by the scene runtime tests: a fresh runtime per test, captured console lines, and a
+// component that records every callback it receives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/Base/Console.h"
+#include "Platform/Scene/Engine.h"
+
+namespace scenetest {
+
+using Log = std::vector<std::string>;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::Console::SetEcho(false);
+    plat::PlayerLoop::Reset();
+    hook_ = plat::Console::AddHook([this](std::string_view m, std::string_view, plat::LogType t) {
+      std::lock_guard lk(mu_);
+      lines_.push_back({t, std::string(m)});
+    });
+  }
+  void TearDown() override {
+    plat::Console::RemoveHook(hook_);
+    plat::PlayerLoop::Reset();
+    plat::Console::SetEcho(true);
+  }
+  static void Step(int frames = 1, float dt = 0.1f) {
+    for (int i = 0; i < frames; ++i) plat::PlayerLoop::Step(dt);
+  }
+  // Console lines of that type containing `part`.
+  int Logged(plat::LogType type, std::string_view part) {
+    std::lock_guard lk(mu_);
+    int n = 0;
+    for (auto& [t, m] : lines_) n += (t == type && m.find(part) != std::string::npos);
+    return n;
+  }
+
+ private:
+  int hook_ = 0;
+  std::mutex mu_;
+  std::vector<std::pair<plat::LogType, std::string>> lines_;
+};
+
+// Appends "<tag>.<Callback>" for every callback; `onEvent` may act on them (throw, destroy...).
+class Recorder : public plat::Behaviour {
+  PLAT_COMPONENT(Recorder, plat::Behaviour, "Tests.Recorder")
+
+ public:
+  explicit Recorder(Log* l = nullptr, std::string t = {}) : log(l), tag(std::move(t)) {}
+  Log* log = nullptr;
+  std::string tag;
+  std::function<void(Recorder&, const std::string&)> onEvent;
+
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnGUI() override { Note("OnGUI"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+  void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
+  void OnApplicationFocus(bool f) override { Note(f ? "Focus" : "Blur"); }
+  void OnBecameVisible() override { Note("Visible"); }
+  void OnBecameInvisible() override { Note("Invisible"); }
+  bool OnMessage(std::string_view m) override {
+    Note("msg:" + std::string(m));
+    return true;
+  }
+
+ private:
+  void Note(const std::string& ev) {
+    if (log) log->push_back(tag + "." + ev);
+    if (onEvent) onEvent(*this, ev);
+  }
+};
+
+inline Recorder* AddRecorder(plat::GameObject* g, Log& log, std::string tag) {
+  return g->AddComponent<Recorder>(&log, std::move(tag));
+}
+
+// Only the events matching a suffix, e.g. Only(log, "Update").
+inline Log Only(const Log& log, std::string_view ev) {
+  Log out;
+  for (auto& e : log)
+    if (e.size() >= ev.size() && e.compare(e.size() - ev.size(), ev.size(), ev) == 0 &&
+        (e.size() == ev.size() || e[e.size() - ev.size() - 1] == '.'))
+      out.push_back(e);
+  return out;
+}
+
+}  // namespace scenetest
