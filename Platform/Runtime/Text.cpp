@@ -143,7 +143,16 @@ std::string Exponent(int e, int minDigits, bool plus) {
 }
 
 std::string Scientific(Decimal d, int decimals, char e) {
-  if (d.Zero()) return "0" + (decimals ? "." + std::string(std::size_t(decimals), '0') : "") + e + "+000";
+  if (d.Zero()) {
+    std::string out = "0";
+    if (decimals > 0) {
+      out += '.';
+      out.append(std::size_t(decimals), '0');
+    }
+    out += e;
+    out += "+000";
+    return out;
+  }
   d.RoundDigits(decimals + 1);
   int exp = d.point - 1;
   std::string m = d.digits;

@@ -222,8 +222,7 @@ const std::shared_ptr<Object>& Value::ObjectRef() const {
   return o ? *o : none;
 }
 
-Object* Value::ObjectOrBridge() const {
-  if (auto* o = std::get_if<std::shared_ptr<Object>>(&v_)) return o->get();
+Object* Value::OtherObject() const {
   if (auto* s = std::get_if<SceneRef>(&v_)) return s->handle ? s->object : nullptr;
   if (auto* s = std::get_if<std::shared_ptr<ScriptObject>>(&v_)) return (*s)->FrameworkObject().get();
   return nullptr;

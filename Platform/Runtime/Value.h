@@ -147,7 +147,10 @@ class Value {
   std::string_view Text() const;
   const std::shared_ptr<Object>& ObjectRef() const;
   // The framework object of an Object, a live scene object, or a script object's bridge.
-  Object* ObjectOrBridge() const;
+  Object* ObjectOrBridge() const {
+    if (auto* o = std::get_if<std::shared_ptr<Object>>(&v_)) return o->get();
+    return OtherObject();
+  }
   const std::shared_ptr<ScriptObject>& Script() const;
   const Type* TypeRef() const;
   const std::shared_ptr<const DelegateCore>& CallbackCore() const;
@@ -176,6 +179,7 @@ class Value {
 
  private:
   static std::int64_t CheckedU64(std::uint64_t u);
+  Object* OtherObject() const;
 
   std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
                std::shared_ptr<Bytes>, Vector2, Vector3, Vector4, Quaternion, Color, Color32, Rect,

@@ -29,6 +29,11 @@ template <std::integral I>
   requires(!std::same_as<I, bool>)
 struct ValueTraits<I> {
   static I As(const Value& v) {
+    if (const std::int32_t* i = v.Get<std::int32_t>()) {  // the common case, inline
+      if constexpr (std::is_signed_v<I> && sizeof(I) >= 4) return I(*i);
+      if (*i >= std::int64_t(std::numeric_limits<I>::min()) && *i <= std::int64_t(std::numeric_limits<I>::max()))
+        return I(*i);
+    }
     if constexpr (std::is_unsigned_v<I> && sizeof(I) == 8)
       return I(v.ToUInt64(TypeOf<I>().FullName()));
     else
@@ -49,7 +54,10 @@ struct ValueTraits<I> {
 
 template <std::floating_point F>
 struct ValueTraits<F> {
-  static F As(const Value& v) { return F(v.ToDouble(TypeOf<F>().FullName())); }
+  static F As(const Value& v) {
+    if (const F* f = v.template Get<F>()) return *f;
+    return F(v.ToDouble(TypeOf<F>().FullName()));
+  }
   static F Cast(const Value& v) {
     if (const F* f = v.template Get<F>()) return *f;
     v.ThrowCast(TypeOf<F>());
