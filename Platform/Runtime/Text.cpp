@@ -318,7 +318,7 @@ std::string CustomSections(const Decimal& d, std::string_view f) {
 
 // Splits "F2" into letter and precision; false when `spec` is a custom format.
 bool StandardSpec(std::string_view spec, char& letter, int& precision) {
-  if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0])) || spec.size() > 3) return false;
+  if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0])) || spec.size() > 5) return false;
   precision = -1;
   if (spec.size() > 1) {
     int p = 0;
@@ -563,6 +563,9 @@ std::string FormatValue(const Value& v, std::string_view spec) {
   }
 }
 
+// Content texts carry formats too; a width from one must not become a huge allocation.
+constexpr int kMaxWidth = 1'000'000;
+
 std::string Format(std::string_view f, std::span<const Value> args) {
   std::string out;
   out.reserve(f.size() + 16);
@@ -599,6 +602,8 @@ std::string Format(std::string_view f, std::span<const Value> args) {
       std::string_view a = Trim(item.substr(comma + 1));
       auto width = TryParse<std::int32_t>(a);
       if (!width || a.empty()) throw FormatError(fmt::format("bad alignment in the format \"{}\"", f));
+      if (*width <= -kMaxWidth || *width >= kMaxWidth)
+        throw FormatError(fmt::format("alignment out of range in the format \"{}\"", f));
       align = *width;
       item = item.substr(0, comma);
     }

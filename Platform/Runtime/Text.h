@@ -2,7 +2,10 @@
 // Invariant-culture text: numbers to and from text, and composite formats
 // ("{0}", "{1,-8}", "{1:0.00}", "{0:F0}", "{0:N0}", "{0:D2}", "{0:X2}", dates, GUIDs).
 // Rounding to a number of decimals is half away from zero, on the shortest decimal form that
-// reads back as the same number (so 1.005 rounds to "1.01" and 2.5 to "3").
+// reads back as the same number (so 1.005 rounds to "1.01" and 2.5 to "3"); a result that rounds
+// to zero has no minus sign. Standard number formats: C D E F G N P R X with up to 4 digits of
+// precision; custom ones: 0 # . , % ; quotes and '\' (no exponent form). Widths stay below
+// 1,000,000.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -11,7 +11,7 @@ TEST(FormatTest, CompositeFormats) {
   struct Case {
     const char* format;
     std::vector<Value> args;
-    const char* expected;
+    std::string expected;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
@@ -30,6 +30,8 @@ TEST(FormatTest, CompositeFormats) {
       {"{0:F2}", {1e21}, "1000000000000000000000.00"},
       {"{0:F2}", {nan}, "NaN"},
       {"{0:F}", {1}, "1.00"},
+      {"{0:F12}", {0.5}, "0.500000000000"},
+      {"{0:D120}", {1}, std::string(119, '0') + "1"},
       {"{0:N0}", {1234567}, "1,234,567"},
       {"{0:N0}", {-1234.5}, "-1,235"},
       {"{0:N0}", {std::int64_t(999)}, "999"},
@@ -74,7 +76,7 @@ TEST(FormatTest, CompositeFormats) {
 }
 
 TEST(FormatTest, MalformedFormatsAreErrors) {
-  for (const char* f : {"{1}", "{0", "}", "{x}", "{0,}", "{0:D}"})
+  for (const char* f : {"{1}", "{0", "}", "{x}", "{0,}", "{0:D}", "{0,1000000}", "{0,-1000000}"})
     EXPECT_THROW(Format(f, 1.5), FormatError) << f;
   EXPECT_THROW(Format("{0:Q}", 1), FormatError);
 }
