@@ -2,7 +2,8 @@
 // Type descriptors: what the runtime knows about a class, interface, enum or value type, whether
 // it was compiled into the host (framework), built in (primitives), or registered later by a
 // game-rules module (script or native). Descriptors live as long as the process and are never
-// moved, so `const Type*` and `const Method*` may be cached freely.
+// moved, so `const Type*` and `const Method*` may be cached freely. A descriptor is filled in
+// (Add*) by whoever registered it, before other code can see it; lookups are then read-only.
 #include <cstdint>
 #include <deque>
 #include <functional>
