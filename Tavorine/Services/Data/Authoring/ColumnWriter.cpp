@@ -5,7 +5,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Guid.h"
 #include "Tavorine/Services/Data/Sqlite/SqliteStatement.h"
 #include "Tavorine/Services/Data/Text/CellText.h"
 
@@ -61,6 +63,7 @@ ColumnWriter::Kind ColumnWriter::KindOf(std::string_view t, bool& ok) {
   if (t == "float" || t == "double" || t == "decimal") return Kind::Real;
   if (t == "string") return Kind::Text;
   if (t == "DateTime") return Kind::Date;
+  if (t == "TimeSpan") return Kind::Ticks;
   if (t == "Guid") return Kind::Guid;
   if (t == "byte[]") return Kind::Blob;
   ok = false;
@@ -122,6 +125,15 @@ void ColumnWriter::Bind(SqliteStatement& st, int pos, std::string_view cell) con
     case Kind::Int: st.Bind(pos, ParseIntOfType(typeText_, cell)); return;
     case Kind::Bool: st.Bind(pos, std::int64_t{CellText::ParseBool(cell) ? 1 : 0}); return;
     case Kind::Real: st.Bind(pos, CellText::ParseDouble(cell)); return;
+    case Kind::Ticks: st.Bind(pos, plat::TimeSpan::Parse(cell).Ticks()); return;
+    case Kind::Date:  // stored as written, once it is known to read back
+      plat::DateTime::Parse(cell);
+      st.Bind(pos, cell);
+      return;
+    case Kind::Guid:
+      plat::Guid::Parse(cell);
+      st.Bind(pos, cell);
+      return;
     case Kind::Blob:
       st.BindBlob(pos, {reinterpret_cast<const std::uint8_t*>(cell.data()), cell.size()});
       return;

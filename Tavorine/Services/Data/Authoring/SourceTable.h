@@ -3,7 +3,7 @@
 // names the columns and whose second line gives their types; every further line is a record.
 //
 // Types: int, long, uint, short, ushort, byte, sbyte, bool, float, double, decimal, string,
-// TimeSpan, DateTime, DateTimeOffset, Guid, byte[], List<T> or T[] of those, and any other name
+// TimeSpan, DateTime, Guid, byte[], List<T> or T[] of those, and any other name
 // for a structure written as JSON.
 #include <filesystem>
 #include <string>

@@ -87,7 +87,8 @@ TEST(ConfigWriter, BadCellsFailAndLeaveTheOldDatabase) {
   const SourceTable good = Load(dir, "ADefine.csv", "id\nint\n1\n");
   WriteConfigDatabase({good}, dir / "Config.bytes", kKey);
   const std::string before = testsupport::ReadFile(dir / "Config.bytes");
-  for (const char* text : {"id\nint\nabc\n", "id\nshort\n40000\n", "id\nbool\nyes\n", "id\nList<Vec>\n1\n"}) {
+  for (const char* text : {"id\nint\nabc\n", "id\nshort\n40000\n", "id\nbool\nyes\n", "id\nList<Vec>\n1\n",
+                           "id\nTimeSpan\n25:00\n", "id\nDateTime\nsoon\n", "id\nGuid\n12\n"}) {
     const SourceTable bad = Load(dir, "BDefine.csv", text);
     EXPECT_THROW(WriteConfigDatabase({bad}, dir / "Config.bytes", kKey), std::runtime_error) << text;
   }

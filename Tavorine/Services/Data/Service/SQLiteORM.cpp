@@ -1,0 +1,223 @@
+#include "Tavorine/Services/Data/Service/SQLiteORM.h"
+
+#include "Platform/Base/Console.h"
+#include "Platform/Runtime/DateTime.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Guid.h"
+#include "Tavorine/Services/Data/RcJson/RcJson.h"
+#include "Tavorine/Services/Data/Sqlite/SqlText.h"
+
+namespace Tavorine {
+namespace {
+
+void BindValue(SqliteStatement& st, int pos, const plat::Value& v) {
+  using K = plat::ValueKind;
+  switch (v.Kind()) {
+    case K::Null: st.BindNull(pos); return;
+    case K::Bool: st.Bind(pos, std::int64_t{*v.Get<bool>() ? 1 : 0}); return;
+    case K::Int32: st.Bind(pos, std::int64_t{*v.Get<std::int32_t>()}); return;
+    case K::Int64: st.Bind(pos, *v.Get<std::int64_t>()); return;
+    case K::Enum: st.Bind(pos, v.EnumData()->value); return;
+    case K::Float: st.Bind(pos, static_cast<double>(*v.Get<float>())); return;
+    case K::Double: st.Bind(pos, *v.Get<double>()); return;
+    case K::TimeSpan: st.Bind(pos, v.Get<plat::TimeSpan>()->Ticks()); return;
+    case K::Bytes: st.BindBlob(pos, *v.ByteArrayRef()); return;
+    case K::String: st.Bind(pos, v.Text()); return;
+    default: st.Bind(pos, std::string_view(v.ToString())); return;
+  }
+}
+
+// Clears the bindings whichever way a statement ends.
+struct BindingsReset {
+  std::vector<plat::Value>& b;
+  ~BindingsReset() { b.clear(); }
+};
+
+}  // namespace
+
+OrmConnection::OrmConnection(const std::string& path, std::string_view passPhrase, SqliteConnection::Mode mode,
+                             Instantiator make)
+    : conn_(path, passPhrase, mode), make_(std::move(make)) {}
+
+const TableMapping& OrmConnection::GetMapping(const plat::Type& type) {
+  auto& m = mappings_[&type];
+  if (!m) m = std::make_unique<TableMapping>(type);
+  return *m;
+}
+
+SQLiteORM OrmConnection::ORM(const plat::Type& type) {
+  SQLiteORM orm(*this);
+  orm.MapType(type);
+  return orm;
+}
+
+SQLiteORM& SQLiteORM::MapType(const plat::Type& type) {
+  _mapType = &_conn->GetMapping(type);
+  return *this;
+}
+
+void SQLiteORM::Build(std::string sql, std::span<const plat::Value> args) {
+  CommandText_ = std::move(sql);
+  for (const plat::Value& a : args) Bind(a);
+}
+
+SQLiteORM& SQLiteORM::Bind(plat::Value value) {
+  if (value.IsNull()) plat::Console::Error("绑定参数错误");
+  _bindings.push_back(std::move(value));
+  return *this;
+}
+
+SqliteStatement SQLiteORM::Prepare() {
+  SqliteStatement st = _conn->Connection().Prepare(CommandText_);
+  for (std::size_t i = 0; i < _bindings.size(); ++i) BindValue(st, static_cast<int>(i + 1), _bindings[i]);
+  return st;
+}
+
+void SQLiteORM::Finalize(SqliteStatement& st) {
+  st.Finalize();
+  _bindings.clear();
+}
+
+std::vector<const TableMapping::Column*> SQLiteORM::MapColumns(const SqliteStatement& st) const {
+  std::vector<const TableMapping::Column*> cols(static_cast<std::size_t>(st.ColumnCount()));
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    const std::string_view name = st.ColumnName(static_cast<int>(i));
+    cols[i] = _mapType->FindColumn(name);
+    if (!cols[i]) plat::Console::Warning("can't find the sqlite column " + std::string(name));
+  }
+  return cols;
+}
+
+plat::Value SQLiteORM::ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols) {
+  plat::Value record = _conn->Make()(_mapType->type);
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    if (!cols[i]) continue;
+    const int c = static_cast<int>(i);
+    plat::Value v = ReadCol(st, c, st.ColumnType(c), *cols[i]->type);
+    if (!v.IsNull()) cols[i]->member->Set(record, v);
+  }
+  return record;
+}
+
+plat::Value SQLiteORM::ExecuteRow(std::span<const plat::Value> args) {
+  if (_mapType->pk)
+    Build(SqlText::SelectByKey(_mapType->tableName, _mapType->pk->name), args);
+  else
+    Build(SqlText::SelectAll(_mapType->tableName), {});  // a type without a key: the first row
+  BindingsReset reset{_bindings};
+  SqliteStatement st = Prepare();
+  if (!st.Step()) return {};
+  return ReadRecord(st, MapColumns(st));
+}
+
+std::vector<plat::Value> SQLiteORM::ExecuteList() {
+  Build(SqlText::SelectAll(_mapType->tableName), {});
+  BindingsReset reset{_bindings};
+  SqliteStatement st = Prepare();
+  const auto cols = MapColumns(st);
+  std::vector<plat::Value> out;
+  while (st.Step()) out.push_back(ReadRecord(st, cols));
+  return out;
+}
+
+SQLiteORM::RowSequence::RowSequence(SQLiteORM& orm, SqliteStatement st) : orm_(&orm), st_(std::move(st)) {
+  cols_ = orm_->MapColumns(*st_);
+}
+
+SQLiteORM::RowSequence::~RowSequence() {
+  if (st_) orm_->Finalize(*st_);
+}
+
+std::optional<plat::Value> SQLiteORM::RowSequence::Next() {
+  if (!st_) return std::nullopt;
+  try {
+    if (st_->Step()) return orm_->ReadRecord(*st_, cols_);
+  } catch (...) {
+    orm_->Finalize(*st_);
+    st_.reset();
+    throw;
+  }
+  orm_->Finalize(*st_);
+  st_.reset();
+  return std::nullopt;
+}
+
+SQLiteORM::RowSequence SQLiteORM::ExecuteTable(std::string sql, std::span<const plat::Value> args) {
+  Build(std::move(sql), args);
+  try {
+    return RowSequence(*this, Prepare());
+  } catch (...) {
+    _bindings.clear();
+    throw;
+  }
+}
+
+const TableMapping::Column& SQLiteORM::ColumnOfResult(const SqliteStatement& st) const {
+  const std::string_view name = st.ColumnName(0);
+  const TableMapping::Column* c = _mapType->FindColumn(name);
+  if (!c) throw std::out_of_range("no member named like the result column " + std::string(name));
+  return *c;
+}
+
+plat::Value SQLiteORM::ExecuteCol(std::string sql, std::span<const plat::Value> args) {
+  Build(std::move(sql), args);
+  BindingsReset reset{_bindings};
+  SqliteStatement st = Prepare();
+  if (!st.Step()) {
+    _conn->SetLastExeColNoNull(false);
+    return {};
+  }
+  plat::Value v = ReadCol(st, 0, st.ColumnType(0), *ColumnOfResult(st).type);
+  _conn->SetLastExeColNoNull(!v.IsNull());
+  return v;
+}
+
+std::vector<plat::Value> SQLiteORM::ExecuteColList(std::string sql, std::span<const plat::Value> args) {
+  Build(std::move(sql), args);
+  BindingsReset reset{_bindings};
+  SqliteStatement st = Prepare();
+  std::vector<plat::Value> out;
+  while (st.Step()) out.push_back(ReadCol(st, 0, st.ColumnType(0), *ColumnOfResult(st).type));
+  return out;
+}
+
+plat::Value SQLiteORM::ReadCol(SqliteStatement& st, int i, SqlType columnType, const plat::Type& t) {
+  if (columnType == SqlType::Null) return {};
+  switch (KindOf(t)) {
+    case MemberKind::ModuleEnum:
+    case MemberKind::Int32: return plat::Value(st.Int(i));
+    case MemberKind::Text: return plat::Value(st.Text(i));
+    case MemberKind::Bool: return plat::Value(st.Int(i) == 1);
+    case MemberKind::Double: return plat::Value(st.Double(i));
+    case MemberKind::Single: return plat::Value(static_cast<float>(st.Double(i)));
+    case MemberKind::TimeSpan: return plat::Value(plat::TimeSpan(st.Int64(i)));
+    case MemberKind::DateTime: return plat::Value(plat::DateTime::Parse(st.Text(i)));
+    case MemberKind::RuntimeEnum: return plat::Value::Enum(t, st.Int(i));
+    case MemberKind::Int64: return plat::Value(st.Int64(i));
+    case MemberKind::UInt32: return plat::Value(static_cast<std::uint32_t>(st.Int64(i)));
+    case MemberKind::UInt8: return plat::Value(static_cast<std::uint8_t>(st.Int(i)));
+    case MemberKind::UInt16: return plat::Value(static_cast<std::uint16_t>(st.Int(i)));
+    case MemberKind::Int16: return plat::Value(static_cast<std::int16_t>(st.Int(i)));
+    case MemberKind::Int8: return plat::Value(static_cast<std::int8_t>(st.Int(i)));
+    case MemberKind::Bytes: {
+      auto b = st.Blob(i);
+      return plat::Value::ByteArray(plat::Bytes(b.begin(), b.end()));
+    }
+    case MemberKind::Guid: return plat::Value(plat::Guid::Parse(st.Text(i)));
+    case MemberKind::List:
+    case MemberKind::Other: break;
+  }
+  const std::string text(st.Text(i));
+  if (text.empty()) return {};
+  plat::Value v;
+  try {
+    v = rcjson::ToObject(text, t, _conn->Make());
+  } catch (const std::exception& e) {
+    plat::Console::Error(CommandText_ + "读取配置表错误:" + text + "\n" + e.what());
+    return {};
+  }
+  if (v.IsNull()) throw plat::InvalidOperationError("Don't know how to read " + t.FullName());
+  return v;
+}
+
+}  // namespace Tavorine

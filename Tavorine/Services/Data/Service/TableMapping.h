@@ -1,0 +1,35 @@
+#pragma once
+// How a record type maps onto its database table: the table is named like the type, each
+// column like its member (properties, then fields, without those marked Ignore), and the key
+// is the last member marked PrimaryKey.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/Runtime/Type.h"
+
+namespace Tavorine {
+
+struct TableMapping {
+  struct Column {
+    const plat::Member* member;
+    std::string name;
+    const plat::Type* type;
+  };
+
+  explicit TableMapping(const plat::Type& type);
+
+  const plat::Type& type;
+  std::string tableName;
+  std::vector<Column> columns;
+  const Column* pk = nullptr;
+
+  // Exact match on the member name; null when no member has it.
+  const Column* FindColumn(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string, std::size_t> byName_;
+};
+
+}  // namespace Tavorine
