@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Catalog/CatalogFile.h"
+#include "Platform/Catalog/CatalogSettings.h"
+
+namespace {
+
+const plat::SettingsContext kCtx{"/data", "/content", "1.2.3"};
+
+TEST(CatalogSettings, PlaceholdersRelativeFoldersAndTheDefaultContentUrl) {
+  auto s = plat::ParseCatalogSettings(
+      R"({"remoteCatalogUrl": "http://h/c/catalog.json", "downloadFolder": "{persistent}/{version}/0/X"})",
+      "/etc/app/settings.json", kCtx);
+  EXPECT_EQ(s.remoteContentUrl, "http://h/c/");
+  EXPECT_EQ(s.downloadFolder, "/data/1.2.3/0/X");
+  EXPECT_EQ(s.file, "/etc/app/settings.json");
+
+  s = plat::ParseCatalogSettings(R"({"remoteContentUrl": "file:///srv/x", "downloadFolder": "dl/.."})",
+                                 "/hot/Contentorix/settings.json", kCtx);
+  EXPECT_EQ(s.remoteContentUrl, "file:///srv/x/");
+  EXPECT_EQ(s.downloadFolder, "/hot/Contentorix/");
+  EXPECT_TRUE(s.remoteCatalogUrl.empty());
+
+  s = plat::ParseCatalogSettings("{}", "/x/settings.json", kCtx);
+  EXPECT_EQ(s.downloadFolder, plat::DefaultCatalogSettings(kCtx).downloadFolder);
+  EXPECT_EQ(s.downloadFolder, "/data/Contentorix");
+}
+
+TEST(CatalogSettings, BadFilesNameTheFault) {
+  struct Case {
+    const char* json;
+    const char* reason;
+  } cases[] = {
+      {"{", "settings /s.json"},
+      {"[1]", "not a JSON object"},
+      {R"({"remoteCatalogUrl": 5})", "remoteCatalogUrl"},
+      {R"({"remoteCatalogUrl": "ftp://x/c.json"})", "remoteCatalogUrl"},
+      {R"({"downloadFolder": "{home}/x"})", "{home}"},
+      {R"({"downloadFolder": "{persistent"})", "unclosed"},
+  };
+  for (const auto& c : cases) {
+    try {
+      plat::ParseCatalogSettings(c.json, "/s.json", kCtx);
+      ADD_FAILURE() << "accepted: " << c.json;
+    } catch (const plat::CatalogError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
