@@ -1,0 +1,104 @@
+#include "Tavorine/Core/Plugin.h"
+
+#include <algorithm>
+
+#include "Platform/Runtime/Errors.h"
+
+namespace Tavorine {
+
+void Plugin::Reflect(plat::TypeBuilder<Plugin>& t) {
+  t.Implements<IPlugin>();
+  PLAT_METHOD(t, GetPluginName);
+  PLAT_METHOD(t, OnAddModule);
+}
+
+Plugin::Plugin(std::string name) : mName(std::move(name)) {}
+
+std::shared_ptr<IPluginManager> Plugin::Manager() const {
+  std::shared_ptr<IPluginManager> m = mPluginManager.lock();
+  if (!m) throw plat::InvalidOperationError("plug-in " + mName + ": its plug-in manager was shut down");
+  return m;
+}
+
+// Each pass holds the module it calls, so a module that removes itself survives its own call.
+
+void Plugin::BeforeInit() {
+  for (std::size_t i = 0; i < mModuleList.size(); ++i)
+    if (std::shared_ptr<IModule> m = mModuleList[i]) m->BeforeInit();
+}
+
+void Plugin::Init() {
+  if (mModules.empty()) {
+    OnInitialized();
+    return;
+  }
+  plat::Weak<Plugin> self = WeakSelf(this);
+  for (std::size_t i = 0; i < mModuleList.size(); ++i) {
+    std::shared_ptr<IModule> m = mModuleList[i];
+    if (!m) continue;
+    m->Init();
+    m->WaitInitAsync([self] {
+      Plugin* p = self.get();
+      if (!p) return;  // a late completion after this plug-in is gone
+      // Counted by firings: a module that completes twice counts twice.
+      if (++p->mLoadedCount == static_cast<std::int32_t>(p->mModules.size())) p->OnInitialized();
+    });
+  }
+}
+
+void Plugin::AfterInit() {
+  for (std::size_t i = 0; i < mModuleList.size(); ++i)
+    if (std::shared_ptr<IModule> m = mModuleList[i]) m->AfterInit();
+}
+
+void Plugin::Update() {
+  for (std::size_t i = 0; i < mModuleList.size(); ++i) {
+    std::shared_ptr<IModule> m = mModuleList[i];
+    if (m && m->Initialized()) m->Update();
+  }
+}
+
+void Plugin::LateUpdate() {
+  for (std::size_t i = 0; i < mModuleList.size(); ++i) {
+    std::shared_ptr<IModule> m = mModuleList[i];
+    if (m && m->Initialized()) m->LateUpdate();
+  }
+}
+
+void Plugin::BeforeShut() {
+  for (std::size_t i = 0; i < mModuleList.size(); ++i)
+    if (std::shared_ptr<IModule> m = mModuleList[i]) m->BeforeShut();
+}
+
+void Plugin::Shut() {
+  for (std::size_t i = 0; i < mModuleList.size(); ++i)
+    if (std::shared_ptr<IModule> m = mModuleList[i]) m->Shut();
+  Module::Shut();
+}
+
+void Plugin::Uninstall() {
+  if (std::shared_ptr<IPluginManager> pm = mPluginManager.lock())
+    for (const auto& [key, m] : mModules) pm->RemoveModule(key);
+  mModules.clear();
+  mModuleList.clear();
+}
+
+void Plugin::AddModule(std::string name, std::shared_ptr<IModule> module) {
+  if (mModules.contains(name))
+    throw plat::DuplicateKeyError("plug-in " + mName + " already holds a module under " + name);
+  Manager()->AddModule(name, module);
+  mModuleList.push_back(module);
+  mModules.emplace(std::move(name), std::move(module));
+}
+
+void Plugin::RemoveModule(std::string_view name) {
+  auto it = mModules.find(name);
+  if (it == mModules.end()) return;
+  std::shared_ptr<IModule> m = std::move(it->second);
+  mModules.erase(it);
+  if (std::shared_ptr<IPluginManager> pm = mPluginManager.lock()) pm->RemoveModule(name);
+  auto pos = std::find(mModuleList.begin(), mModuleList.end(), m);
+  if (pos != mModuleList.end()) mModuleList.erase(pos);
+}
+
+}  // namespace Tavorine

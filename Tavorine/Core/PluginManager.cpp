@@ -1,0 +1,165 @@
+#include "Tavorine/Core/PluginManager.h"
+
+#include <algorithm>
+
+#include "Platform/Runtime/DateTime.h"
+#include "Platform/Runtime/Errors.h"
+
+namespace Tavorine {
+
+namespace {
+std::shared_ptr<IPluginManager>& Slot() {
+  static std::shared_ptr<IPluginManager> instance;
+  return instance;
+}
+}  // namespace
+
+void PluginManager::Reflect(plat::TypeBuilder<PluginManager>& t) {
+  t.Implements<IPluginManager>();
+  t.Method("GetInitTime", &PluginManager::GetInitTime);
+  t.Method("GetNowTime", &PluginManager::GetNowTime);
+}
+
+std::shared_ptr<IPluginManager> PluginManager::Instance() {
+  std::shared_ptr<IPluginManager>& s = Slot();
+  if (!s) s = std::make_shared<PluginManager>();
+  return s;
+}
+
+std::shared_ptr<IPluginManager> PluginManager::Current() { return Slot(); }
+
+PluginManager::~PluginManager() = default;
+
+std::int64_t PluginManager::WallClockMilliseconds() {
+  return plat::DateTime::Now().Ticks() / plat::TimeSpan::kTicksPerMillisecond;
+}
+
+void PluginManager::WaitInitAsync(Action complete) {
+  if (!complete) return;
+  mCompleteAction.push_back(complete);
+  if (mIsInitialized) complete();
+}
+
+void PluginManager::Complete() {
+  mIsInitialized = true;
+  const std::vector<Action> fire = mCompleteAction;
+  for (const Action& a : fire) a();
+}
+
+// Every loop reads the list by index with its length re-read, and holds the plug-in it calls.
+
+void PluginManager::BeforeInit() {
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
+    std::shared_ptr<IPlugin> p = mPlugins[i].second;
+    p->BeforeInit();
+  }
+}
+
+void PluginManager::Init() {
+  mInitTime = WallClockMilliseconds();
+  std::weak_ptr<PluginManager> self = weak_from_this();
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
+    std::shared_ptr<IPlugin> p = mPlugins[i].second;
+    p->Init();
+    p->WaitInitAsync([self] {
+      std::shared_ptr<PluginManager> m = self.lock();
+      if (!m) return;
+      if (++m->mLoadedCount == static_cast<std::int32_t>(m->mPlugins.size())) m->Complete();
+    });
+  }
+}
+
+void PluginManager::AfterInit() {
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
+    std::shared_ptr<IPlugin> p = mPlugins[i].second;
+    p->AfterInit();
+  }
+}
+
+void PluginManager::Update() {
+  mNowTime = WallClockMilliseconds();
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
+    std::shared_ptr<IPlugin> p = mPlugins[i].second;
+    p->Update();
+  }
+}
+
+void PluginManager::LateUpdate() {
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
+    std::shared_ptr<IPlugin> p = mPlugins[i].second;
+    p->LateUpdate();
+  }
+}
+
+void PluginManager::BeforeShut() {
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
+    std::shared_ptr<IPlugin> p = mPlugins[i].second;
+    p->BeforeShut();
+  }
+}
+
+void PluginManager::Shut() {
+  // Keeps this manager alive to the end of the call even when Instance() held the last reference.
+  std::shared_ptr<PluginManager> keep = weak_from_this().lock();
+  struct Empty {
+    PluginManager* m;
+    ~Empty() {
+      // Move out first: destroying plug-ins and modules may run code that looks at the registry.
+      auto plugins = std::move(m->mPlugins);
+      auto modules = std::move(m->mModules);
+      m->mPlugins.clear();
+      m->mModules.clear();
+      std::shared_ptr<IPluginManager>& s = Slot();
+      if (s.get() == static_cast<IPluginManager*>(m)) s.reset();
+    }
+  } empty{this};
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
+    std::shared_ptr<IPlugin> p = mPlugins[i].second;
+    p->Shut();
+  }
+}
+
+std::shared_ptr<IModule> PluginManager::FindModule(std::string_view strModuleName) {
+  auto it = mModules.find(strModuleName);
+  return it == mModules.end() ? nullptr : it->second;
+}
+
+void PluginManager::Registered(std::shared_ptr<IPlugin> plugin) {
+  if (!plugin) throw plat::ArgumentNullError("Registered: the plug-in is null");
+  std::string name = plugin->GetPluginName();
+  if (FindPlugin(name)) throw plat::DuplicateKeyError("a plug-in named " + name + " is already registered");
+  mPlugins.emplace_back(std::move(name), plugin);
+  plugin->Install();
+}
+
+void PluginManager::UnRegistered(const std::shared_ptr<IPlugin>& plugin) {
+  if (!plugin) return;
+  std::shared_ptr<IPlugin> keep = plugin;
+  const std::string name = plugin->GetPluginName();
+  auto it = std::find_if(mPlugins.begin(), mPlugins.end(), [&](const auto& e) { return e.first == name; });
+  if (it != mPlugins.end()) mPlugins.erase(it);
+  keep->Uninstall();
+}
+
+void PluginManager::AddModule(std::string strModuleName, std::shared_ptr<IModule> pModule) {
+  if (mModules.contains(strModuleName))
+    throw plat::DuplicateKeyError("a module is already registered under " + strModuleName);
+  mModules.emplace(std::move(strModuleName), std::move(pModule));
+}
+
+void PluginManager::RemoveModule(std::string_view strModuleName) {
+  auto it = mModules.find(strModuleName);
+  if (it != mModules.end()) mModules.erase(it);
+}
+
+std::shared_ptr<IPlugin> PluginManager::PluginAt(std::size_t i) const {
+  return i < mPlugins.size() ? mPlugins[i].second : nullptr;
+}
+
+std::shared_ptr<IPlugin> PluginManager::FindPlugin(std::string_view name) const {
+  for (const auto& [n, p] : mPlugins)
+    if (n == name) return p;
+  return nullptr;
+}
+
+}  // namespace Tavorine
