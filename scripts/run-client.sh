@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-exec "$root/build/release/apps/client/client" "$@"
+exec "$root/build/release/apps/client/client" --content "$root/build/release/samples/content" "$@"
