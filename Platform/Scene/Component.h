@@ -50,7 +50,7 @@ class Component : public EngineObject {
 
   bool enabled() const { return enabled_; }
   // Attached, not destroyed, enabled, and its object active in a loaded scene.
-  bool isActiveAndEnabled() const { return live_; }
+  bool isActiveAndEnabled() const { return live_ && !IsDestroyed(); }
 
   template <class T>
   T* GetComponent() const;
