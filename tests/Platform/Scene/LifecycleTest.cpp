@@ -133,17 +133,28 @@ TEST_F(Lifecycle, ComponentAddedDuringAPassRunsFromTheNextPass) {
   EXPECT_THAT(Only(log, "Update"), ElementsAre("s.Update", "n.Update"));
 }
 
-TEST_F(Lifecycle, ComponentDisabledDuringAPassIsNotCalledAgain) {
-  Log log;
-  Recorder* a = AddRecorder(GameObject::Create("a"), log, "a");
-  Recorder* b = AddRecorder(GameObject::Create("b"), log, "b");
-  a->onEvent = [b](Recorder&, const std::string& ev) {
-    if (ev == "Update") b->gameObject()->SetActive(false);
+TEST_F(Lifecycle, ComponentRemovedDuringAPassIsNotCalledAgain) {
+  const std::vector<std::function<void(Recorder*)>> removals = {
+      [](Recorder* b) { b->gameObject()->SetActive(false); },
+      [](Recorder* b) { b->SetEnabled(false); },
+      [](Recorder* b) { Destroy(b); },
+      [](Recorder* b) { Destroy(b->gameObject()); },
+      [](Recorder* b) { DestroyImmediate(b->gameObject()); },
   };
-  Step();
-  EXPECT_THAT(Only(log, "Update"), ElementsAre("a.Update"));
-  EXPECT_THAT(Only(log, "LateUpdate"), ElementsAre("a.LateUpdate"));
-  EXPECT_THAT(Only(log, "OnDisable"), ElementsAre("b.OnDisable"));
+  for (std::size_t k = 0; k < removals.size(); ++k) {
+    Log log;
+    Recorder* a = AddRecorder(GameObject::Create("a"), log, "a");
+    Recorder* b = AddRecorder(GameObject::Create("b"), log, "b");  // after a in every pass
+    auto remove = removals[k];
+    a->onEvent = [b, remove](Recorder&, const std::string& ev) {
+      if (ev == "Update") remove(b);
+    };
+    Step();
+    EXPECT_THAT(Only(log, "Update"), ElementsAre("a.Update")) << "case " << k;
+    EXPECT_THAT(Only(log, "LateUpdate"), ElementsAre("a.LateUpdate")) << "case " << k;
+    EXPECT_THAT(Only(log, "OnDisable"), ElementsAre("b.OnDisable")) << "case " << k;
+    PlayerLoop::Reset();
+  }
 }
 
 TEST_F(Lifecycle, ComponentsOptIntoTheCallbacksTheyImplement) {
@@ -154,11 +165,24 @@ TEST_F(Lifecycle, ComponentsOptIntoTheCallbacksTheyImplement) {
     void Update() override { ++*n; }
   };
   struct Nothing : Behaviour {};
+  // An override the runtime cannot see (private) is still called.
+  class Hidden : public Behaviour {
+   public:
+    explicit Hidden(int* p) : n(p) {}
+
+   private:
+    int* n;
+    void LateUpdate() override { ++*n; }
+  };
   GameObject* g = GameObject::Create("g");
   g->AddComponent<OnlyUpdate>(&updates);
   for (int i = 0; i < 3; ++i) g->AddComponent<Nothing>();
+  g->AddComponent<Hidden>(&updates);
+  static_assert(detail::HookMaskOf<OnlyUpdate>() == kHookUpdate);
+  static_assert(detail::HookMaskOf<Nothing>() == 0);
+  static_assert(detail::HookMaskOf<Hidden>() & kHookLateUpdate);
   Step(3);
-  EXPECT_EQ(updates, 3);
+  EXPECT_EQ(updates, 6);
 }
 
 TEST_F(Lifecycle, SendMessageReachesEveryComponentWithoutRequiringAReceiver) {

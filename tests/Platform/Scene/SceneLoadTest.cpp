@@ -78,6 +78,23 @@ TEST_F(Scenes, SingleLoadReplacesAllButKeptObjects) {
   EXPECT_THAT(Only(log, "keep.Update").size(), 1u);
 }
 
+TEST_F(Scenes, ReparentingAcrossScenesMovesTheSubtree) {
+  RegisterTwoObjectScene("A");
+  SceneManager::LoadScene("A", LoadSceneMode::Additive);
+  Step();
+  GameObject* keep = GameObject::Create("keep");
+  DontDestroyOnLoad(keep);
+  GameObject* a = GameObject::Find("A-a");
+  GameObject* b = GameObject::Find("A-b");
+  a->transform().SetParent(&keep->transform());
+  EXPECT_EQ(b->scene(), keep->scene());
+  EXPECT_EQ(SceneManager::GetSceneByName("A")->rootCount(), 0u);
+  SceneManager::UnloadScene(SceneManager::GetSceneByName("A"));
+  EXPECT_EQ(GameObject::Find("A-b"), b);  // travelled with its parent
+  b->transform().SetParent(nullptr);       // a root of the scene it is in
+  EXPECT_EQ(b->scene(), keep->scene());
+}
+
 TEST_F(Scenes, AdditiveLoadKeepsWhatIsLoadedAndUnloadRemovesOne) {
   RegisterTwoObjectScene("A");
   RegisterTwoObjectScene("B");
