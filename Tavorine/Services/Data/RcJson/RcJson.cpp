@@ -27,24 +27,42 @@ const FieldMap& FieldsOf(const plat::Type& t) {
 
 const char* TF(bool b) { return b ? "True" : "False"; }
 
-plat::Value ReadNumber(const plat::Type& t, const JsonValue& v) {
+enum class NumberTarget { Int32, Int64, Single, Double, None };
+
+NumberTarget TargetOf(const plat::Type& t) {
   using plat::Builtin;
-  const bool isInt = v.IsInt(), isLong = v.IsLong();
-  if (&t == &plat::BuiltinType(Builtin::Int32) || (t.IsEnum() && !t.IsModule())) {
-    if (isInt) return plat::Value(v.ToInt());
-    // A 64-bit number keeps its low 32 bits.
-    if (isLong) return plat::Value(static_cast<std::int32_t>(static_cast<std::uint64_t>(v.ToLong())));
+  static const plat::Type* const i32 = &plat::BuiltinType(Builtin::Int32);
+  static const plat::Type* const i64 = &plat::BuiltinType(Builtin::Int64);
+  static const plat::Type* const f32 = &plat::BuiltinType(Builtin::Single);
+  static const plat::Type* const f64 = &plat::BuiltinType(Builtin::Double);
+  if (&t == i32 || (t.IsEnum() && !t.IsModule())) return NumberTarget::Int32;
+  if (&t == i64) return NumberTarget::Int64;
+  if (&t == f32) return NumberTarget::Single;
+  if (&t == f64) return NumberTarget::Double;
+  return NumberTarget::None;
+}
+
+plat::Value ReadNumber(const plat::Type& t, const JsonValue& v) {
+  switch (TargetOf(t)) {
+    case NumberTarget::Int32:
+      if (v.IsInt()) return plat::Value(v.ToInt());
+      // A 64-bit number keeps its low 32 bits.
+      if (v.IsLong()) return plat::Value(static_cast<std::int32_t>(static_cast<std::uint64_t>(v.ToLong())));
+      break;
+    case NumberTarget::Int64:
+      if (v.IsLong()) return plat::Value(v.ToLong());
+      break;
+    case NumberTarget::Single:
+      if (v.IsFloat()) return plat::Value(v.ToFloat());
+      if (v.IsInt()) return plat::Value(static_cast<float>(v.ToInt()));
+      break;
+    case NumberTarget::Double:
+      if (v.IsDouble()) return plat::Value(v.ToDouble());
+      if (v.IsInt()) return plat::Value(static_cast<double>(v.ToInt()));
+      break;
+    case NumberTarget::None: break;
   }
-  if (isLong && &t == &plat::BuiltinType(Builtin::Int64)) return plat::Value(v.ToLong());
-  if (&t == &plat::BuiltinType(Builtin::Single)) {
-    if (v.IsFloat()) return plat::Value(v.ToFloat());
-    if (isInt) return plat::Value(static_cast<float>(v.ToInt()));
-  }
-  if (&t == &plat::BuiltinType(Builtin::Double)) {
-    if (v.IsDouble()) return plat::Value(v.ToDouble());
-    if (isInt) return plat::Value(static_cast<double>(v.ToInt()));
-  }
-  plat::Console::Info(std::string("isInt :") + TF(isInt) + "  isLong :" + TF(isLong) + "  isFloat:" +
+  plat::Console::Info(std::string("isInt :") + TF(v.IsInt()) + "  isLong :" + TF(v.IsLong()) + "  isFloat:" +
                       TF(v.IsFloat()) + " isDouble:" + TF(v.IsDouble()) + "   " + t.Name());
   plat::Console::Error("ReadValue no gess type:" + t.Name());
   return {};
@@ -88,8 +106,11 @@ plat::Value ReadObject(const plat::Type& t, const JsonValue& v, const Instantiat
   plat::Value inst = make(t);
   const FieldMap& fields = FieldsOf(t);
   auto view = v.GetObject(fields);
+  // The view holds the members in the map's order, so one forward walk pairs them up.
+  auto it = fields.begin();
   for (const auto& [name, value] : *view) {
-    const plat::Member* f = fields.at(name);
+    while (it->first != name) ++it;
+    const plat::Member* f = it->second;
     plat::Value x = rcjson::ReadValue(*f->type, value, make);
     // A value that reads as nothing leaves the field as constructed.
     if (!x.IsNull()) f->Set(inst, x);
@@ -105,7 +126,7 @@ plat::Value rcjson::ToObject(const std::string& jsondata, const plat::Type& valu
 }
 
 plat::Value rcjson::ReadValue(const plat::Type& t, const JsonValue& v, const Instantiator& make) {
-  if (v.IsNull()) return {};
+  if (!v.ptr()) return {};
   switch (v.GetValueType()) {
     case JsonType::Number: return ReadNumber(t, v);
     case JsonType::String: return plat::Value(v.ToString());

@@ -93,7 +93,7 @@ plat::Value SQLiteORM::ReadRecord(SqliteStatement& st, const std::vector<const T
   for (std::size_t i = 0; i < cols.size(); ++i) {
     if (!cols[i]) continue;
     const int c = static_cast<int>(i);
-    plat::Value v = ReadCol(st, c, st.ColumnType(c), *cols[i]->type);
+    plat::Value v = Read(st, c, st.ColumnType(c), cols[i]->kind, *cols[i]->type);
     if (!v.IsNull()) cols[i]->member->Set(record, v);
   }
   return record;
@@ -182,8 +182,12 @@ std::vector<plat::Value> SQLiteORM::ExecuteColList(std::string sql, std::span<co
 }
 
 plat::Value SQLiteORM::ReadCol(SqliteStatement& st, int i, SqlType columnType, const plat::Type& t) {
+  return Read(st, i, columnType, KindOf(t), t);
+}
+
+plat::Value SQLiteORM::Read(SqliteStatement& st, int i, SqlType columnType, MemberKind kind, const plat::Type& t) {
   if (columnType == SqlType::Null) return {};
-  switch (KindOf(t)) {
+  switch (kind) {
     case MemberKind::ModuleEnum:
     case MemberKind::Int32: return plat::Value(st.Int(i));
     case MemberKind::Text: return plat::Value(st.Text(i));

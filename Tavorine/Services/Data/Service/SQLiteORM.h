@@ -89,6 +89,7 @@ class SQLiteORM {
   std::vector<const TableMapping::Column*> MapColumns(const SqliteStatement& st) const;
   plat::Value ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols);
   const TableMapping::Column& ColumnOfResult(const SqliteStatement& st) const;
+  plat::Value Read(SqliteStatement& st, int index, SqlType columnType, MemberKind kind, const plat::Type& memberType);
 
   std::vector<plat::Value> _bindings;
   OrmConnection* _conn;

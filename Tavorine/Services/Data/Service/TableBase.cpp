@@ -18,6 +18,8 @@ TableBase::TableBase(const plat::Type& type, Instantiator make) : type_(type), m
   tableName_ = name.substr(0, name.size() - 6);
   props_ = PublicInstanceProperties(type);
   fields_ = PublicInstanceFields(type);
+  for (const auto* ms : {&props_, &fields_})
+    for (const plat::Member* m : *ms) kinds_.push_back(KindOf(*m->type));
 }
 
 void TableBase::Load() {
@@ -44,9 +46,9 @@ const std::vector<plat::Value>& TableBase::QueryRecords() {
 }
 
 plat::Value TableBase::Convert(std::size_t row) const {
-  std::vector<std::string_view> cells(rows_.columns);
-  for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = rows_.Cell(row, c);
-  return ConvertToObject(cells);
+  cells_.resize(rows_.columns);
+  for (std::size_t c = 0; c < cells_.size(); ++c) cells_[c] = rows_.Cell(row, c);
+  return ConvertToObject(cells_);
 }
 
 plat::Value TableBase::ConvertToObject(std::span<const std::string_view> cells) const {
@@ -59,7 +61,7 @@ plat::Value TableBase::ConvertToObject(std::span<const std::string_view> cells) 
   auto fill = [&](const std::vector<const plat::Member*>& ms, std::size_t first) {
     for (std::size_t i = 0; i < ms.size() && first + i < cells.size(); ++i) {
       const plat::Member& m = *ms[i];
-      plat::Value v = ReadValue(*m.type, cells[first + i]);
+      plat::Value v = Read(kinds_[first + i], *m.type, cells[first + i]);
       if (v.IsNull())
         SetNothing(m, record);
       else
@@ -72,9 +74,13 @@ plat::Value TableBase::ConvertToObject(std::span<const std::string_view> cells) 
 }
 
 plat::Value TableBase::ReadValue(const plat::Type& t, std::string_view cell) const {
+  return Read(KindOf(t), t, cell);
+}
+
+plat::Value TableBase::Read(MemberKind kind, const plat::Type& t, std::string_view cell) const {
   using namespace CellText;
   const bool empty = cell.empty();
-  switch (KindOf(t)) {
+  switch (kind) {
     case MemberKind::Text: return plat::Value(cell);
     case MemberKind::Int32: return plat::Value(empty ? 0 : ParseInteger<std::int32_t>(cell));
     case MemberKind::Bool: return plat::Value(empty ? true : ParseBool(cell));
@@ -93,26 +99,27 @@ plat::Value TableBase::ReadValue(const plat::Type& t, std::string_view cell) con
     case MemberKind::Guid: return plat::Value(empty ? plat::Guid() : plat::Guid::Parse(cell));
     case MemberKind::ModuleEnum: return plat::Value(empty ? 0 : ParseInteger<std::int32_t>(cell));
     case MemberKind::List:
-    case MemberKind::Other: return ReadGuarded(t, cell);
+    case MemberKind::Other: return ReadGuarded(kind, t, cell);
   }
   return {};
 }
 
 // Lists and structures: a failure is the table author's to fix, so it is logged with the table,
 // the type and the cell, and the member reads as nothing.
-plat::Value TableBase::ReadGuarded(const plat::Type& t, std::string_view cell) const {
+plat::Value TableBase::ReadGuarded(MemberKind kind, const plat::Type& t, std::string_view cell) const {
   try {
-    if (KindOf(t) == MemberKind::Other) {
+    if (kind == MemberKind::Other) {
       if (cell.empty()) return Instantiate(t);
       return rcjson::ToObject(std::string(cell), t, make_);
     }
     const plat::Type* element = t.Element();
     if (!element) throw plat::InvalidCastError("list type '" + t.FullName() + "' has no element type");
+    const MemberKind ek = KindOf(*element);
     std::vector<plat::Value> items;
     if (!cell.empty()) {
       for (std::size_t start = 0;;) {
         const std::size_t bar = cell.find('|', start);
-        items.push_back(ReadValue(*element, cell.substr(start, bar == std::string_view::npos ? cell.npos : bar - start)));
+        items.push_back(Read(ek, *element, cell.substr(start, bar == std::string_view::npos ? cell.npos : bar - start)));
         if (bar == std::string_view::npos) break;
         start = bar + 1;
       }

@@ -45,7 +45,8 @@ class TableBase : public ITable {
 
  private:
   plat::Value Convert(std::size_t row) const;
-  plat::Value ReadGuarded(const plat::Type& memberType, std::string_view cell) const;
+  plat::Value Read(MemberKind kind, const plat::Type& memberType, std::string_view cell) const;
+  plat::Value ReadGuarded(MemberKind kind, const plat::Type& memberType, std::string_view cell) const;
 
   const plat::Type& type_;
   std::string tableName_;
@@ -56,6 +57,8 @@ class TableBase : public ITable {
   bool fullRecords_ = false;
   std::vector<const plat::Member*> props_;
   std::vector<const plat::Member*> fields_;
+  std::vector<MemberKind> kinds_;  // per column: properties, then fields
+  mutable std::vector<std::string_view> cells_;  // reused for each row converted
   Instantiator make_;
 };
 

@@ -13,16 +13,22 @@ namespace {
 // A float's shortest text with the exponent written as "E-05".
 std::string FloatText(float f) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, f);
-  std::string s(buf, r.ptr);
-  if (auto e = s.find('e'); e != std::string::npos) {
-    std::string exp = s.substr(e + 1);
-    const char sign = exp[0] == '-' ? '-' : '+';
-    if (exp[0] == '-' || exp[0] == '+') exp.erase(0, 1);
-    if (exp.size() < 2) exp.insert(0, "0");
-    s = s.substr(0, e) + "E" + sign + exp;
+  const char* end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+  const std::string_view s(buf, static_cast<std::size_t>(end - buf));
+  const std::size_t e = s.find('e');
+  if (e == std::string_view::npos) return std::string(s);
+  std::string out(s.substr(0, e));
+  std::string_view exp = s.substr(e + 1);
+  char sign = '+';
+  if (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) {
+    sign = exp[0];
+    exp.remove_prefix(1);
   }
-  return s;
+  out += 'E';
+  out += sign;
+  if (exp.size() < 2) out += '0';
+  out += exp;
+  return out;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace Tavorine {
 TableMapping::TableMapping(const plat::Type& t) : type(t), tableName(t.Name()) {
   auto add = [&](const std::vector<const plat::Member*>& ms) {
     for (const plat::Member* m : ms)
-      if (!m->Is(plat::MemberFlags::Ignore)) columns.push_back({m, m->name, m->type});
+      if (!m->Is(plat::MemberFlags::Ignore)) columns.push_back({m, m->name, m->type, KindOf(*m->type)});
   };
   add(PublicInstanceProperties(t));
   add(PublicInstanceFields(t));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Runtime/Type.h"
+#include "Tavorine/Services/Data/Records/Records.h"
 
 namespace Tavorine {
 
@@ -16,6 +17,7 @@ struct TableMapping {
     const plat::Member* member;
     std::string name;
     const plat::Type* type;
+    MemberKind kind;  // how its values are read, worked out once
   };
 
   explicit TableMapping(const plat::Type& type);

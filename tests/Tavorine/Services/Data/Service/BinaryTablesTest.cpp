@@ -49,7 +49,7 @@ struct Fixture : ::testing::Test {
 };
 
 TEST_F(Fixture, TablesAndRecordsAreCachedAndShared) {
-  Write("Item", {{"5", "Sword", "3"}, {"7", "Shield", "9"}}, 3);
+  Write("Item", {{"5", "Sword", "3", "0"}, {"7", "Shield", "9", "0"}}, 4);
   ITable& t = service.QueryTable(TypeOf<ItemDefine>());
   EXPECT_EQ(&service.QueryTable(TypeOf<ItemDefine>()), &t);
   EXPECT_EQ(service.GetDataMode(), DataMode::Binary);
@@ -111,7 +111,7 @@ TEST_F(Fixture, ShortRowsKeepConstructedValues) {
 }
 
 TEST_F(Fixture, MalformedCellFailsTheQueryAndStoresNothing) {
-  Write("Item", {{"1", "a", "abc"}, {"2", "b", "4"}}, 3);
+  Write("Item", {{"1", "a", "abc", "0"}, {"2", "b", "4", "0"}}, 4);
   EXPECT_THROW(service.QueryRecord<ItemDefine>(1), plat::FormatError);
   EXPECT_THROW(service.QueryRecords<ItemDefine>(), plat::FormatError);
   EXPECT_EQ(service.QueryRecord<ItemDefine>(2)->weight, 4);
@@ -119,7 +119,7 @@ TEST_F(Fixture, MalformedCellFailsTheQueryAndStoresNothing) {
 }
 
 TEST_F(Fixture, FallbackKeysAndDuplicates) {
-  Write("Item", {{"10", "a", "1"}, {"abc", "b", "1"}, {"20", "c", "1"}, {"xyz", "d", "1"}}, 3);
+  Write("Item", {{"10", "a", "1", "0"}, {"abc", "b", "1", "0"}, {"20", "c", "1", "0"}, {"xyz", "d", "1", "0"}}, 4);
   auto& t = static_cast<TableBinary&>(service.QueryTable(TypeOf<ItemDefine>()));
   const std::map<std::int32_t, std::int32_t> keys(t.mapIdx().begin(), t.mapIdx().end());
   EXPECT_EQ(keys, (std::map<std::int32_t, std::int32_t>{{1, 1}, {3, 3}, {10, 0}, {20, 2}}));
@@ -131,7 +131,7 @@ TEST_F(Fixture, FallbackKeysAndDuplicates) {
 
 TEST_F(Fixture, MissingOrBrokenFilesFailAndAreRetried) {
   EXPECT_THROW(service.QueryTable(TypeOf<ItemDefine>()), BinaryTableError);
-  std::string bytes = Scrambled({{"1", "a", "2"}}, 3);
+  std::string bytes = Scrambled({{"1", "a", "2", "0"}}, 4);
   testsupport::WriteFile(dir / "content" / "Config" / "Bin" / "Item.bin", bytes.substr(0, bytes.size() - 1));
   EXPECT_THROW(service.QueryTable(TypeOf<ItemDefine>()), BinaryTableError);
   EXPECT_EQ(tables.TableCount(), 0u);
@@ -141,7 +141,7 @@ TEST_F(Fixture, MissingOrBrokenFilesFailAndAreRetried) {
 }
 
 TEST_F(Fixture, EmptyTable) {
-  Write("Item", {}, 3);
+  Write("Item", {}, 4);
   EXPECT_TRUE(service.QueryRecords<ItemDefine>().empty());
   EXPECT_EQ(service.QueryRecord<ItemDefine>(0), nullptr);
 }
