@@ -80,7 +80,10 @@ void RoutineScheduler::Resume(std::size_t i) {
   Routine::Handle h = entries_[i].h;
   entries_[i].running = true;
   ++iterating_;
+  int& depth = Runtime::Get().callbackDepth;  // a body counts as a callback (no Step, no Reset inside)
+  ++depth;
   h.resume();  // the promise catches what the body throws
+  --depth;
   --iterating_;
   Entry& e = entries_[i];  // the body may have started routines and moved the vector
   e.running = false;
