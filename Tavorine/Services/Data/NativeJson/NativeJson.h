@@ -43,6 +43,7 @@ TAV_RAPIDJSON_API bool _rapidjson_get_double(rj_handle v, double* out);
 TAV_RAPIDJSON_API bool _rapidjson_get_string(rj_handle v, char** out);
 TAV_RAPIDJSON_API bool _rapidjson_get_bool(rj_handle v, bool* out);
 TAV_RAPIDJSON_API bool _rapidjson_get_type(rj_handle v, int32_t* type);
+// `length` is the pointer text's size in UTF-8 bytes.
 TAV_RAPIDJSON_API bool _rapidjson_get_value_by_pointer(rj_handle v, const char* pointer, uint32_t length,
                                                        bool* isValid, rj_handle* out);
 
