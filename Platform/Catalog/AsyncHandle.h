@@ -82,10 +82,11 @@ template <class T>
 class AsyncHandle : public OpHandle {
  public:
   using OpHandle::OpHandle;
-  // The loaded result; null while running, after a failure, or once released. It lives as long
-  // as the operation's reference.
+  // The loaded result; null while running, after a failure, once released, or when the
+  // operation gives another type. It lives as long as the operation's reference.
   T* Result() const {
-    return IsValid() && Succeeded() ? static_cast<T*>(core_->result.get()) : nullptr;
+    if (!IsValid() || !Succeeded() || !core_->resultType || *core_->resultType != typeid(T)) return nullptr;
+    return static_cast<T*>(core_->result.get());
   }
   void OnCompleted(std::function<void(const AsyncHandle<T>&)> fn) const {
     if (!fn) return;
