@@ -1,0 +1,112 @@
+#include "Tavorine/Core/Log/LogService.h"
+
+#include <cstdint>
+#include <span>
+
+#include <log4cxx/logger.h>
+
+#include "Platform/App/Application.h"
+#include "Platform/Base/Console.h"
+#include "Platform/Runtime/TypeBuilder.h"
+#include "Platform/Scene/Time.h"
+#include "Platform/Web/Web.h"
+#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/FileUtils.h"
+#include "Tavorine/Core/InvariantNumbers.h"
+#include "Tavorine/Core/Log/LogConfiguration.h"
+#include "Tavorine/Core/Log/PlexaRollingFileAppender.h"
+
+namespace Tavorine {
+namespace {
+
+// The framework's file loading: the hot-fix copy wins, the bytes arrive later on the main
+// thread, a failure arrives as no bytes.
+void LoadFile(const std::string& path, std::function<void(std::string)> done) {
+  const std::string url = FileUtils::ResolveHotfixPath(path);
+  plat::Console::Info("LoadFileAsync:" + url);
+  plat::Web::Get(url, [done = std::move(done)](const plat::WebResult& r) { done(r.Ok() ? r.body : std::string()); });
+}
+
+}  // namespace
+
+void LogService::Reflect(plat::TypeBuilder<LogService>& t) {
+  t.Implements<ILogService>();
+  t.Constructor<>();
+}
+
+LogService::LogService() = default;
+
+LogService::~LogService() = default;
+
+void LogService::Init() {
+  const std::string dir = plat::Application::temporaryCachePath();
+  PlexaRollingFileAppender::SetLogDirectory(dir);
+  plat::Console::Info("JournixPath:" + dir);
+  LoadConfig(true);
+}
+
+void LogService::Shut() {
+  mShut = true;
+  if (m_bConfigLoad) mHook.Remove();
+  LogConfiguration::Shutdown();
+}
+
+void LogService::SetLogDir(std::string_view) {
+  // The folder is always the temporary cache folder: the argument is ignored.
+  PlexaRollingFileAppender::SetLogDirectory(plat::Application::temporaryCachePath());
+  if (m_bConfigLoad) LoadConfig(false);
+}
+
+void LogService::LoadConfig(bool completes) {
+  std::string path = plat::Application::streamingAssetsPath() + "/" + std::string(kConfigFile);
+  LoadFile(path, [self = WeakSelf(this), path, completes](std::string bytes) {
+    if (LogService* s = self.get()) s->OnConfig(path, std::move(bytes), completes);
+  });
+}
+
+void LogService::OnConfig(const std::string& path, std::string bytes, bool completes) {
+  if (mShut) return;
+  if (bytes.empty()) {
+    plat::Console::Warning("load file " + path + " failure!");
+  } else {
+    FileScrambler::Decrypt(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+    plat::Console::Info("load file " + path + " successed! " +
+                        FormatFloatRoundTrip(plat::Time::realtimeSinceStartup()));
+    std::string why;
+    {
+      // What the appenders say while they open goes to the console only.
+      InPlexaLog self;
+      why = LogConfiguration::Apply(bytes);
+    }
+    if (why.empty()) {
+      m_plexaLogger = LoggerNamed(kDefaultLogger);
+      m_bConfigLoad = true;
+    } else {
+      plat::Console::Error("parse file " + path + " failure! " + why);
+    }
+  }
+  if (m_bConfigLoad) mHook.Install(m_plexaLogger);
+  if (completes) OnInitialized();
+}
+
+log4cxx::Logger* LogService::NamedLogger(std::string_view name) {
+  auto it = mDictoryLogger.find(name);
+  if (it == mDictoryLogger.end())
+    it = mDictoryLogger.emplace(std::string(name), LoggerNamed(name)).first;
+  return it->second.get();
+}
+
+void LogService::Write(LogLevel level, std::string_view message, std::optional<std::string_view> loggerName,
+                       const plat::Color* color) {
+  const LevelRoute route = RouteOf(level);
+  if (!plat::Console::Passes(route.gate)) return;
+  log4cxx::Logger* logger = loggerName ? NamedLogger(*loggerName) : m_plexaLogger.get();
+  if (logger) WriteTo(*logger, LibraryLevelOf(level), message);
+  InPlexaLog self;
+  if (color)
+    plat::Console::Log(route.channel, ColouredText(message, *color));
+  else
+    plat::Console::Log(route.channel, message);
+}
+
+}  // namespace Tavorine
