@@ -8,12 +8,15 @@
 #include "LogFixture.h"
 #include "Platform/App/Application.h"
 #include "Platform/Base/MainThread.h"
+#include "Platform/Prefs/MemoryPreferenceStore.h"
+#include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Platform/Web/Web.h"
 #include "Tavorine/Core/FileScrambler.h"
 #include "Tavorine/Core/Log/LogService.h"
 #include "Tavorine/Core/ModuleKey.h"
 #include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/VersionUtil.h"
 
 namespace fs = std::filesystem;
 using plat::LogType;
@@ -31,7 +34,9 @@ class LogServiceTest : public LogTest {
     s.contentPath = (tmp / "content").string();
     s.cachePath = logDir.string();
     s.persistentDataPath = (tmp / "data").string();
+    s.version = "1.2.3";
     plat::Application::Configure(s);
+    plat::PlayerPrefs::SetStore(std::make_shared<plat::MemoryPreferenceStore>());
     fs::create_directories(tmp / "content");
   }
   void TearDown() override {
@@ -39,14 +44,15 @@ class LogServiceTest : public LogTest {
     plat::Web::Shutdown();
     plat::MainThread::Clear();
     if (auto m = Tavorine::PluginManager::Current()) m->Shut();
+    plat::PlayerPrefs::SetStore(nullptr);
     plat::Application::Reset();
     LogTest::TearDown();
   }
 
   // Writes the configuration into the content folder, scrambled as the content build does.
-  void WriteConfig(std::string xml) {
+  void WriteConfig(std::string xml, const fs::path& folder = {}) {
     Tavorine::FileScrambler::Encrypt(std::span(reinterpret_cast<std::uint8_t*>(xml.data()), xml.size()));
-    testsupport::WriteFile(tmp / "content" / "journix.xml", xml);
+    testsupport::WriteFile((folder.empty() ? tmp / "content" : folder) / "journix.xml", xml);
   }
 
   // Init, then frames until the module completes.
@@ -90,6 +96,16 @@ TEST_F(LogServiceTest, LoadsTheScrambledConfigurationThenCompletesAndHooksTheCon
   // Own messages once (through the logger, not again through the hook); the console's too.
   EXPECT_EQ(Log(), (std::vector<std::string>{"INFO [Plexa] from the module", "INFO [Plexa] from the console"}));
   EXPECT_TRUE(service->Initialized());
+}
+
+TEST_F(LogServiceTest, AHotfixCopyOfTheConfigurationWins) {
+  WriteConfig(RollingConfig("packaged.log", "packaged.%i.log"));
+  WriteConfig(RollingConfig("hotfix.log", "hotfix.%i.log"), tmp / "data/1.2.3/5");
+  Tavorine::VersionUtil::SetHotfixNumber(5);
+  Start();
+  EXPECT_TRUE(service->ConfigLoaded());
+  EXPECT_TRUE(fs::exists(logDir / "hotfix.log"));
+  EXPECT_FALSE(fs::exists(logDir / "packaged.log"));
 }
 
 // For each console filter, what each of the 20 writing operations leaves on the console and in
