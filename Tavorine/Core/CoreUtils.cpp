@@ -1,0 +1,152 @@
+#include "Tavorine/Core/CoreUtils.h"
+
+#include <string_view>
+
+#include "Platform/Base/Console.h"
+#include "Platform/Scene/SceneManager.h"
+#include "Platform/Scene/Timers.h"
+#include "Platform/Web/Web.h"
+#include "Tavorine/Core/Errors.h"
+#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/FileUtils.h"
+#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/IADService.h"
+#include "Tavorine/Core/Interfaces/IAssetService.h"
+#include "Tavorine/Core/Interfaces/IAudioService.h"
+#include "Tavorine/Core/Interfaces/IDataService.h"
+#include "Tavorine/Core/Interfaces/IHotFixService.h"
+#include "Tavorine/Core/Interfaces/IInputManager.h"
+#include "Tavorine/Core/Interfaces/INetServcice.h"
+#include "Tavorine/Core/Interfaces/IUIManager.h"
+#include "Tavorine/Core/InvariantNumbers.h"
+#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/SafeAreaBridge.h"
+
+namespace Tavorine {
+
+namespace {
+
+struct Cache {
+  std::shared_ptr<IADService> ad;
+  std::shared_ptr<ILogService> log;
+  std::shared_ptr<IAssetService> asset;
+  std::shared_ptr<INetServcice> net;
+  std::shared_ptr<IHotFixService> hot;
+  std::shared_ptr<IDataService> data;
+  std::shared_ptr<IAudioService> audio;
+  std::shared_ptr<IInputManager> input;
+  std::shared_ptr<IUIManager> ui;
+  CoreUtils::GraphicLevel graphicLevel = CoreUtils::GraphicLevel::HIGH;
+  float screenScale = 1.0f;
+};
+
+Cache& C() {
+  static Cache c;
+  return c;
+}
+
+// A miss stores nothing, so the next call looks again.
+template <class I>
+std::shared_ptr<I> Lookup(std::shared_ptr<I>& slot) {
+  if (!slot) slot = PluginManager::Instance()->FindModule<I>();
+  return slot;
+}
+
+constexpr std::string_view kSafeAreaFallback = "0, 0, 0, 0, 1";
+
+}  // namespace
+
+#define TAV_SERVICE(Getter, I, field)                                        \
+  std::shared_ptr<I> CoreUtils::Getter() { return Lookup(C().field); }       \
+  void CoreUtils::Getter(std::shared_ptr<I> s) { C().field = std::move(s); }
+TAV_SERVICE(adService, IADService, ad)
+TAV_SERVICE(logService, ILogService, log)
+TAV_SERVICE(assetService, IAssetService, asset)
+TAV_SERVICE(netService, INetServcice, net)
+TAV_SERVICE(hotService, IHotFixService, hot)
+TAV_SERVICE(dataService, IDataService, data)
+TAV_SERVICE(audioService, IAudioService, audio)
+TAV_SERVICE(inputManager, IInputManager, input)
+TAV_SERVICE(uiManager, IUIManager, ui)
+#undef TAV_SERVICE
+
+void CoreUtils::ClearCore() {
+  Cache& c = C();
+  c.ad.reset();
+  c.log.reset();
+  c.asset.reset();
+  c.net.reset();
+  c.hot.reset();
+  c.data.reset();
+  c.audio.reset();
+  c.input.reset();
+  c.ui.reset();
+}
+
+void CoreUtils::SetGraphicLevel(int level) { C().graphicLevel = static_cast<GraphicLevel>(level); }
+CoreUtils::GraphicLevel CoreUtils::GetGraphicLevel() { return C().graphicLevel; }
+float CoreUtils::getScreenScale() { return C().screenScale; }
+void CoreUtils::setScreenScale(float scale) { C().screenScale = scale; }
+
+void CoreUtils::LoadFileAsync(const std::string& path, BytesCallback completed) {
+  const std::string load = FileUtils::ResolveHotfixPath(path);
+  plat::Console::Info("LoadFileAsync:" + load);
+  plat::Web::Get(load, [completed = std::move(completed)](const plat::WebResult& r) {
+    if (!completed) return;
+    Bytes bytes;
+    if (r.Ok()) bytes.assign(r.body.begin(), r.body.end());
+    completed(std::move(bytes));
+  });
+}
+
+void CoreUtils::Encrypt(Bytes& data) { FileScrambler::Encrypt(data); }
+void CoreUtils::Decrypt(Bytes& data) { FileScrambler::Decrypt(data); }
+void CoreUtils::EncryptFile(const std::string& path) { FileScrambler::EncryptFile(path); }
+std::string CoreUtils::GetFileMd5(const std::string& path) { return FileUtils::GetFileMd5(path); }
+
+std::string CoreUtils::unZipFile(const std::string& TargetFile, const std::string& fileDir) {
+  return ZipUtils::unZipFile(TargetFile, fileDir);
+}
+
+std::future<void> CoreUtils::unZipFileAsync(const std::string& zipFile, const std::string& fileDir,
+                                            ZipUtils::ErrorCallback onError,
+                                            ZipUtils::CountCallback onTotalFileCount,
+                                            ZipUtils::ProgressCallback onProgress) {
+  return ZipUtils::unZipFileAsync(zipFile, fileDir, std::move(onError), std::move(onTotalFileCount),
+                                  std::move(onProgress));
+}
+
+void CoreUtils::RestarGame() {
+  plat::Timers::CancelAll();
+  plat::SceneManager::LoadScene("GameApp", plat::LoadSceneMode::Single);
+}
+
+std::string CoreUtils::getSafeAreaInsets() {
+  try {
+    return SafeAreaBridge::getSafeAreaInsets();
+  } catch (...) {
+    return std::string(kSafeAreaFallback);
+  }
+}
+
+plat::Vector4 CoreUtils::getSafeAreaInset() {
+  const std::string text = getSafeAreaInsets();
+  std::vector<std::string_view> parts;
+  std::string_view rest = text;
+  for (;;) {
+    const std::size_t comma = rest.find(',');
+    parts.push_back(rest.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (parts.size() != 5) return plat::Vector4(0, 0, 0, 0);
+  float v[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<std::int32_t> n = ParseInt32(parts[i]);
+    if (!n) throw FormatError("safe-area insets: '" + std::string(parts[i]) + "' is not an integer");
+    v[i] = static_cast<float>(*n);
+  }
+  return plat::Vector4(v[0], v[1], v[2], v[3]);
+}
+
+}  // namespace Tavorine

@@ -1,0 +1,121 @@
+#pragma once
+// A fresh headless application for framework tests: content, data and cache folders in a
+// temporary directory, preferences in memory, the scene runtime reset, the console captured.
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/App/Application.h"
+#include "Platform/Base/Console.h"
+#include "Platform/Base/MainThread.h"
+#include "Platform/Prefs/MemoryPreferenceStore.h"
+#include "Platform/Prefs/PlayerPrefs.h"
+#include "Platform/Scene/PlayerLoop.h"
+#include "Platform/Scene/Time.h"
+#include "Support/TempDir.h"
+#include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/PluginManager.h"
+
+namespace coretest {
+
+struct ConsoleLine {
+  std::string text;
+  plat::LogType type;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::Console::SetEcho(false);
+    hook_ = plat::Console::AddHook([this](std::string_view m, std::string_view, plat::LogType t) {
+      std::lock_guard<std::mutex> lock(mu_);
+      lines_.push_back({std::string(m), t});
+    });
+    plat::AppSettings s;
+    s.contentPath = (dir / "content").string();
+    s.persistentDataPath = (dir / "data").string();
+    s.cachePath = (dir / "cache").string();
+    s.version = "1.2.3";
+    plat::Application::Configure(s);
+    plat::PlayerPrefs::SetStore(std::make_shared<plat::MemoryPreferenceStore>());
+    plat::PlayerLoop::Reset();
+    plat::MainThread::Bind();
+    filter_ = plat::Console::Filter();
+    DropFramework();
+  }
+  void TearDown() override {
+    if (!plat::PlayerLoop::hasQuit()) {
+      plat::PlayerLoop::Quit();
+      plat::PlayerLoop::Step(0.0f);
+    }
+    plat::PlayerLoop::Reset();
+    DropFramework();
+    plat::PlayerPrefs::SetStore(nullptr);
+    plat::Application::Reset();
+    plat::Console::SetFilter(filter_);
+    plat::Console::RemoveHook(hook_);
+    plat::Console::SetEcho(true);
+  }
+  static void DropFramework() {
+    if (auto m = Tavorine::PluginManager::Current()) {
+      try {
+        m->Shut();
+      } catch (...) {
+      }
+    }
+    Tavorine::CoreUtils::ClearCore();
+  }
+
+  // Drains the main-thread queue (web completions) until `done` or about two seconds pass.
+  template <class F>
+  static bool DrainUntil(F done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      plat::MainThread::Drain();
+      if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  // Frames until `done` or about two seconds pass.
+  template <class F>
+  static bool StepUntil(F done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      plat::PlayerLoop::Step(0.02f);
+      if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+
+  std::vector<ConsoleLine> Lines() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return lines_;
+  }
+  void ClearLines() {
+    std::lock_guard<std::mutex> lock(mu_);
+    lines_.clear();
+  }
+  bool Logged(std::string_view part, plat::LogType type) {
+    for (const ConsoleLine& l : Lines())
+      if (l.type == type && l.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool LoggedText(std::string_view part) {
+    for (const ConsoleLine& l : Lines())
+      if (l.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  testsupport::TempDir dir;
+
+ private:
+  std::mutex mu_;
+  std::vector<ConsoleLine> lines_;
+  int hook_ = 0;
+  plat::LogType filter_ = plat::LogType::Exception;
+};
+
+}  // namespace coretest
