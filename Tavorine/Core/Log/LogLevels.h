@@ -6,12 +6,12 @@
 
 #include <log4cxx/level.h>
 
+#include "Platform/Base/Console.h"
+#include "Platform/Math/Color.h"
+
 namespace log4cxx {
 class Logger;
 }
-
-#include "Platform/Base/Console.h"
-#include "Platform/Math/Color.h"
 
 namespace Tavorine {
 
