@@ -1,0 +1,47 @@
+#include "Tavorine/Services/Net/Service/NetService.h"
+
+#include <exception>
+#include <string>
+
+#include "Platform/Base/Console.h"
+#include "Tavorine/Services/Net/Session/BytesProtocolResolver.h"
+
+namespace Tavorine {
+
+void NetService::Reflect(plat::TypeBuilder<NetService>& t) {
+  t.Implements<INetServcice>();
+  t.Constructor<>();
+}
+
+NetService::NetService() = default;
+
+NetService::~NetService() = default;
+
+std::shared_ptr<INetClient> NetService::CreateClient(NetConnectEvent connectEvent, NetReceiveEvent reciveEvent,
+                                                     ProtocolResolverDelegate protocolResolver) {
+  std::shared_ptr<IProtocolResolver> splitter;
+  if (protocolResolver)
+    splitter = std::make_shared<ProtocolResolverCallback>(std::move(protocolResolver));
+  else
+    splitter = std::make_shared<BytesProtocolResolver>();
+  auto client = std::make_shared<NetClient>(std::move(connectEvent), std::move(reciveEvent), std::move(splitter));
+  mNetClients.push_back(client);
+  return client;
+}
+
+void NetService::Update() {
+  for (std::size_t i = 0; i < mNetClients.size(); ++i) {
+    // A copy: a callback may create a client and move the list.
+    const std::shared_ptr<NetClient> client = mNetClients[i];
+    // What the failing callback left unhandled in its queue comes in later passes.
+    try {
+      client->Update();
+    } catch (const std::exception& e) {
+      plat::Console::Exception(std::string("NetService: a network callback failed: ") + e.what());
+    } catch (...) {
+      plat::Console::Exception("NetService: a network callback failed");
+    }
+  }
+}
+
+}  // namespace Tavorine
