@@ -4,25 +4,15 @@
 
 #include "Fixtures.h"
 #include "Platform/Base/Lifetime.h"
+#include "Platform/Scene/Engine.h"
 
 using namespace plat;
 using namespace rt_test;
 
-// A stand-in for the scene runtime's object base (this test binary does not link the scene).
-namespace plat {
-class EngineObject : public Object {
-  PLAT_TYPE(EngineObject, Object, "Test.EngineObject")
- public:
-  Lifetime life;
-  template <class T>
-  Weak<T> Handle(T* self) { return Weak<T>(self, life.Token()); }
-};
-}  // namespace plat
-
 namespace {
 
-class Tower : public EngineObject {
-  PLAT_TYPE(Tower, EngineObject, "Test.Tower")
+class Tower : public Behaviour {
+  PLAT_COMPONENT(Tower, Behaviour, "Test.Tower")
 };
 
 // A script object as an interpreter host would hand it over.
@@ -130,23 +120,25 @@ TEST(ValueTest, ObjectsAreSharedAndCompareByIdentity) {
 }
 
 TEST(ValueTest, SceneHandlesTestNullOnceDestroyed) {
-  auto tower = std::make_unique<Tower>();
-  Value v = tower->Handle(tower.get());
+  PlayerLoop::Reset();
+  Tower* tower = GameObject::Create("tower")->AddComponent<Tower>();
+  Value v = tower->Handle<Tower>();
   EXPECT_EQ(v.Kind(), ValueKind::SceneObject);
   EXPECT_FALSE(v.IsNull());
   EXPECT_EQ(v.GetType(), &Tower::StaticType());
-  EXPECT_EQ(v.As<Weak<Tower>>().get(), tower.get());
-  EXPECT_EQ(v.Cast<Weak<EngineObject>>().get(), tower.get());
+  EXPECT_EQ(v.As<Weak<Tower>>().get(), tower);
+  EXPECT_EQ(v.Cast<Weak<EngineObject>>().get(), tower);
   EXPECT_THROW(v.Cast<Weak<Unit>>(), InvalidCastError);
-  EXPECT_EQ(v, Value(tower->Handle(tower.get())));
+  EXPECT_EQ(v, Value(tower->Handle<Tower>()));
 
-  tower->life.End();
+  EngineObject::Destroy(tower);
   EXPECT_TRUE(v.IsNull());
   EXPECT_EQ(v, Value());
   EXPECT_FALSE(v.As<Weak<Tower>>());
   EXPECT_FALSE(v.Cast<Weak<Tower>>());
   EXPECT_EQ(v.GetType(), nullptr);
   EXPECT_EQ(v.ToString(), "null");
+  PlayerLoop::Reset();
 }
 
 TEST(ValueTest, ScriptObjectsByIdentityAndTheirBridge) {
