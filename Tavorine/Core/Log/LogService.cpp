@@ -1,33 +1,17 @@
 #include "Tavorine/Core/Log/LogService.h"
 
-#include <cstdint>
-#include <span>
-
 #include <log4cxx/logger.h>
 
 #include "Platform/App/Application.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/Time.h"
-#include "Platform/Web/Web.h"
-#include "Tavorine/Core/FileScrambler.h"
-#include "Tavorine/Core/FileUtils.h"
+#include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/InvariantNumbers.h"
 #include "Tavorine/Core/Log/LogConfiguration.h"
 #include "Tavorine/Core/Log/PlexaRollingFileAppender.h"
 
 namespace Tavorine {
-namespace {
-
-// The framework's file loading: the hot-fix copy wins, the bytes arrive later on the main
-// thread, a failure arrives as no bytes.
-void LoadFile(const std::string& path, std::function<void(std::string)> done) {
-  const std::string url = FileUtils::ResolveHotfixPath(path);
-  plat::Console::Info("LoadFileAsync:" + url);
-  plat::Web::Get(url, [done = std::move(done)](const plat::WebResult& r) { done(r.Ok() ? r.body : std::string()); });
-}
-
-}  // namespace
 
 void LogService::Reflect(plat::TypeBuilder<LogService>& t) {
   t.Implements<ILogService>();
@@ -59,24 +43,24 @@ void LogService::SetLogDir(std::string_view) {
 
 void LogService::LoadConfig(bool completes) {
   std::string path = plat::Application::streamingAssetsPath() + "/" + std::string(kConfigFile);
-  LoadFile(path, [self = WeakSelf(this), path, completes](std::string bytes) {
+  CoreUtils::LoadFileAsync(path, [self = WeakSelf(this), path, completes](CoreUtils::Bytes bytes) {
     if (LogService* s = self.get()) s->OnConfig(path, std::move(bytes), completes);
   });
 }
 
-void LogService::OnConfig(const std::string& path, std::string bytes, bool completes) {
+void LogService::OnConfig(const std::string& path, CoreUtils::Bytes bytes, bool completes) {
   if (mShut) return;
   if (bytes.empty()) {
     plat::Console::Warning("load file " + path + " failure!");
   } else {
-    FileScrambler::Decrypt(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+    CoreUtils::Decrypt(bytes);
     plat::Console::Info("load file " + path + " successed! " +
                         FormatFloatRoundTrip(plat::Time::realtimeSinceStartup()));
     std::string why;
     {
       // What the appenders say while they open goes to the console only.
       InPlexaLog self;
-      why = LogConfiguration::Apply(bytes);
+      why = LogConfiguration::Apply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     if (why.empty()) {
       m_plexaLogger = LoggerNamed(kDefaultLogger);

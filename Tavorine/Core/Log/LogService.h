@@ -6,13 +6,13 @@
 //
 // Set-up completes when the configuration load has ended, also when it failed: without it the
 // messages still reach the console, only the files are missing.
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/ILogService.h"
 #include "Tavorine/Core/Log/ConsoleHook.h"
 #include "Tavorine/Core/Log/LogLevels.h"
@@ -103,7 +103,7 @@ class LogService : public Module, public ILogService {
 
  private:
   void LoadConfig(bool completes);
-  void OnConfig(const std::string& path, std::string bytes, bool completes);
+  void OnConfig(const std::string& path, CoreUtils::Bytes bytes, bool completes);
   void Write(LogLevel level, std::string_view message, std::optional<std::string_view> loggerName,
              const plat::Color* color);
   log4cxx::Logger* NamedLogger(std::string_view name);
