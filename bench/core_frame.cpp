@@ -1,0 +1,101 @@
+// links: tav_core
+// One framework frame pass (the manager's Update, which stamps the wall clock, then LateUpdate)
+// over 100 initialised modules in 10 plug-ins, against a bare loop of virtual calls over the
+// same modules. ns/module is the number to compare; allocs/frame must stay 0.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin.h"
+#include "Tavorine/Core/PluginManager.h"
+
+namespace {
+std::atomic<long> gAllocs{0};
+}  // namespace
+
+// Counts every allocation of the process; the pair below frees what it returns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr int kPlugins = 10;
+constexpr int kPerPlugin = 10;
+constexpr int kModules = kPlugins * kPerPlugin;
+
+class Counter : public Tavorine::Module {
+ public:
+  void Update() override { benchmark::DoNotOptimize(++ticks); }
+  void LateUpdate() override { benchmark::DoNotOptimize(++ticks); }
+  long ticks = 0;
+};
+
+std::shared_ptr<Tavorine::IPluginManager> Build(std::vector<std::shared_ptr<Counter>>* all = nullptr) {
+  auto pm = Tavorine::PluginManager::Instance();
+  for (int p = 0; p < kPlugins; ++p) {
+    std::string name = "P";
+    name += std::to_string(p);
+    auto plugin = std::make_shared<Tavorine::Plugin>(name);
+    pm->Registered(plugin);
+    for (int m = 0; m < kPerPlugin; ++m) {
+      auto c = std::make_shared<Counter>();
+      std::string key = name;
+      key += '.';
+      key += std::to_string(m);
+      plugin->AddModule(key, c);
+      if (all) all->push_back(c);
+    }
+  }
+  pm->BeforeInit();
+  pm->Init();
+  pm->AfterInit();
+  return pm;
+}
+
+void FramePass(benchmark::State& state) {
+  auto pm = Build();
+  const long before = gAllocs.load();
+  for (auto _ : state) {
+    pm->Update();
+    pm->LateUpdate();
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(double(gAllocs.load() - before) / double(state.iterations()));
+  state.counters["ns/module"] = benchmark::Counter(double(state.iterations()) * kModules,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  pm->BeforeShut();
+  pm->Shut();
+}
+BENCHMARK(FramePass);
+
+// The same passes without the registry: a flat list of modules, no clock, no initialised test.
+void BareVirtualLoop(benchmark::State& state) {
+  std::vector<std::shared_ptr<Counter>> all;
+  auto pm = Build(&all);
+  std::vector<Tavorine::IModule*> flat;
+  for (auto& c : all) flat.push_back(c.get());
+  for (auto _ : state) {
+    for (Tavorine::IModule* m : flat) m->Update();
+    for (Tavorine::IModule* m : flat) m->LateUpdate();
+  }
+  state.counters["ns/module"] = benchmark::Counter(double(state.iterations()) * kModules,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  pm->Shut();
+}
+BENCHMARK(BareVirtualLoop);
+
+}  // namespace
