@@ -9,7 +9,7 @@ pkgs=(
   libcurl4-openssl-dev libcpp-httplib-dev libasio-dev
   libssl-dev zlib1g-dev libzip-dev libpng-dev
   libpugixml-dev liblog4cxx-dev
-  liblua5.4-dev lua5.4
+  liblua5.4-dev lua5.4 openssl
   libsqlcipher-dev sqlcipher rapidjson-dev
   libconcurrentqueue-dev
 )

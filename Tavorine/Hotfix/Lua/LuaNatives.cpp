@@ -1,0 +1,344 @@
+#include "Tavorine/Hotfix/Lua/LuaNatives.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Platform/Base/Console.h"
+#include "Platform/Runtime/Delegate.h"
+#include "Platform/Runtime/TypeRegistry.h"
+#include "Tavorine/Hotfix/Lua/LuaCall.h"
+#include "Tavorine/Hotfix/Lua/LuaDomain.h"
+
+namespace Tavorine::lua {
+namespace {
+
+constexpr const char* kBoxMeta = "Tavorine.Value";
+constexpr const char* kBridgeMeta = "Tavorine.Bridge";
+constexpr const char* kCallers = "Tavorine.Callers";
+
+constexpr plat::BindingFlags kInstance = plat::BindingFlags::Instance | plat::BindingFlags::Public;
+constexpr plat::BindingFlags kStatic = plat::BindingFlags::Static | plat::BindingFlags::Public;
+
+struct BridgeBox {
+  std::unique_ptr<plat::Object> object;
+};
+
+// Declaration natives answer (true, result...) or (false, message), so the class library can
+// report the error at the module's line.
+template <int (*F)(lua_State*)>
+int Soft(lua_State* L) {
+  int n = -1;
+  std::string why;
+  try {
+    n = F(L);
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+    why = "unknown error";
+  }
+  if (n >= 0) return n;
+  lua_pushboolean(L, 0);
+  lua_pushlstring(L, why.data(), why.size());
+  return 2;
+}
+
+std::string StringArg(lua_State* L, int idx, const char* what) {
+  std::size_t len = 0;
+  if (lua_type(L, idx) != LUA_TSTRING) throw std::invalid_argument(fmt::format("{} must be a string", what));
+  const char* s = lua_tolstring(L, idx, &len);
+  return std::string(s, len);
+}
+
+int NParams(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TFUNCTION) throw std::invalid_argument("nparams: not a function");
+  lua_Debug ar;
+  lua_pushvalue(L, 1);
+  lua_getinfo(L, ">u", &ar);
+  lua_pushinteger(L, ar.nparams);
+  return 1;
+}
+
+int DefineType(lua_State* L) {
+  DomainOf(L).DefineType(L, 1, 2);
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
+int DefineField(lua_State* L) {
+  std::uint32_t flags = 0;
+  if (lua_toboolean(L, 4)) flags |= std::uint32_t(plat::MemberFlags::PrimaryKey);
+  if (lua_toboolean(L, 5)) flags |= std::uint32_t(plat::MemberFlags::Ignore);
+  if (lua_toboolean(L, 6)) flags |= std::uint32_t(plat::MemberFlags::ReadOnly);
+  LuaDomain& d = DomainOf(L);
+  plat::Value def = d.DefineField(L, 1, StringArg(L, 2, "a field name"), 3, flags);
+  lua_pushboolean(L, 1);
+  d.PushValue(L, def);
+  return 2;
+}
+
+int DefineMethod(lua_State* L) {
+  lua_Integer arity = lua_tointeger(L, 3);
+  DomainOf(L).DefineMethod(L, 1, StringArg(L, 2, "a method name"), std::size_t(arity), lua_toboolean(L, 4));
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
+int MakeBridge(lua_State* L) {
+  DomainOf(L).MakeBridge(L, 1, 2);
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
+int Log(lua_State* L) {
+  int level = int(lua_tointeger(L, 1));
+  std::size_t len = 0;
+  const char* s = lua_tolstring(L, 2, &len);
+  plat::Console::Log(plat::LogType(level), std::string_view(s ? s : "", s ? len : 0));
+  return 0;
+}
+
+int IsNull(lua_State* L) {
+  const plat::Value* v = ToBox(L, 1);
+  lua_pushboolean(L, lua_isnoneornil(L, 1) || (v && v->IsNull()));
+  return 1;
+}
+
+int TypeByName(lua_State* L) {
+  const plat::Type* t = plat::TypeRegistry::Get().Find(StringArg(L, 1, "a type name"));
+  if (!t) {
+    lua_pushnil(L);
+    return 1;
+  }
+  DomainOf(L).PushValue(L, plat::Value::OfType(*t));
+  return 1;
+}
+
+// ---- boxes ----
+
+plat::Value& Boxed(lua_State* L, int idx) {
+  auto* v = static_cast<plat::Value*>(luaL_testudata(L, idx, kBoxMeta));
+  if (!v) throw std::invalid_argument("not a host value");
+  return *v;
+}
+
+int BoxGc(lua_State* L) {
+  if (auto* v = static_cast<plat::Value*>(luaL_testudata(L, 1, kBoxMeta))) v->~Value();
+  return 0;
+}
+
+int BoxText(lua_State* L) {
+  std::string s = Boxed(L, 1).ToString();
+  lua_pushlstring(L, s.data(), s.size());
+  return 1;
+}
+
+int BoxEq(lua_State* L) {
+  const plat::Value* a = ToBox(L, 1);
+  const plat::Value* b = ToBox(L, 2);
+  lua_pushboolean(L, a && b && *a == *b);
+  return 1;
+}
+
+int BoxLen(lua_State* L) {
+  const plat::Value& v = Boxed(L, 1);
+  if (auto& b = v.ByteArrayRef()) {
+    lua_pushinteger(L, lua_Integer(b->size()));
+    return 1;
+  }
+  throw std::invalid_argument(fmt::format("a {} has no length", plat::KindName(v.Kind())));
+}
+
+bool HasMethodNamed(const plat::Type& t, std::string_view name, bool isStatic) {
+  for (const plat::Type* k = &t; k; k = k->Base())
+    for (const plat::Method& m : k->Methods())
+      if (m.name == name && m.isStatic == isStatic && m.visibility == plat::Visibility::Public) return true;
+  return false;
+}
+
+const plat::Type& ReceiverType(const plat::Value& v) {
+  if (v.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
+  const plat::Type* t = v.GetType();
+  if (!t) throw std::invalid_argument("the value has no type");
+  return *t;
+}
+
+std::vector<plat::Value> ReadArgs(lua_State* L, int first) {
+  LuaDomain& d = DomainOf(L);
+  std::vector<plat::Value> args;
+  for (int i = first, top = lua_gettop(L); i <= top; ++i) args.push_back(d.ReadValue(L, i));
+  return args;
+}
+
+int CallMember(lua_State* L) {
+  std::size_t len = 0;
+  const char* p = lua_tolstring(L, lua_upvalueindex(1), &len);
+  std::string_view name(p, len);
+  LuaDomain& d = DomainOf(L);
+  plat::Value result;
+  if (const auto* type = static_cast<const plat::Type*>(lua_touserdata(L, lua_upvalueindex(2)))) {
+    std::vector<plat::Value> args = ReadArgs(L, 1);
+    const plat::Method* m = type->FindMethod(name, args.size(), kStatic | plat::BindingFlags::InvokeMethod);
+    if (!m)
+      throw plat::MissingMemberError(
+          fmt::format("{} has no static method '{}' taking {} arguments", type->FullName(), name, args.size()));
+    result = m->Invoke({}, args);
+  } else {
+    const plat::Value* self = ToBox(L, 1);
+    if (!self) throw std::invalid_argument(fmt::format("call {} with ':' on a host object", name));
+    plat::Value receiver = *self;
+    const plat::Type& rtype = ReceiverType(receiver);
+    std::vector<plat::Value> args = ReadArgs(L, 2);
+    const plat::Method* m = rtype.FindMethod(name, args.size(), kInstance | plat::BindingFlags::InvokeMethod);
+    if (!m)
+      throw plat::MissingMemberError(
+          fmt::format("{} has no method '{}' taking {} arguments", rtype.FullName(), name, args.size()));
+    result = m->Invoke(receiver, args);
+  }
+  d.PushValue(L, result);
+  return 1;
+}
+
+// One caller closure per method name (and type, for statics), made on first use.
+void PushCaller(lua_State* L, std::string_view name, const plat::Type* staticType) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kCallers);
+  std::string key(name);
+  if (staticType) key = staticType->FullName() + "\n" + key;
+  lua_pushlstring(L, key.data(), key.size());
+  if (lua_rawget(L, -2) != LUA_TFUNCTION) {
+    lua_pop(L, 1);
+    lua_pushlstring(L, key.data(), key.size());
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushlightuserdata(L, const_cast<plat::Type*>(staticType));
+    lua_pushcclosure(L, Guarded<CallMember>, 2);
+    lua_pushvalue(L, -1);
+    lua_insert(L, -3);
+    lua_rawset(L, -4);
+  }
+  lua_remove(L, -2);
+}
+
+int BoxIndex(lua_State* L) {
+  const plat::Value& v = Boxed(L, 1);
+  std::string key = StringArg(L, 2, "a member name");
+  LuaDomain& d = DomainOf(L);
+  if (v.Kind() == plat::ValueKind::Type) {
+    const plat::Type& t = *v.TypeRef();
+    if (const plat::Member* m = t.FindMember(key, kStatic | plat::BindingFlags::GetField |
+                                                      plat::BindingFlags::GetProperty)) {
+      d.PushValue(L, m->Get({}));
+    } else if (HasMethodNamed(t, key, true)) {
+      PushCaller(L, key, &t);
+    } else {
+      lua_pushnil(L);
+    }
+    return 1;
+  }
+  plat::Value self = v;
+  const plat::Type& t = ReceiverType(self);
+  if (const plat::Member* m =
+          t.FindMember(key, kInstance | plat::BindingFlags::GetField | plat::BindingFlags::GetProperty)) {
+    d.PushValue(L, m->Get(self));
+  } else if (HasMethodNamed(t, key, false)) {
+    PushCaller(L, key, nullptr);
+  } else {
+    lua_pushnil(L);
+  }
+  return 1;
+}
+
+int BoxNewIndex(lua_State* L) {
+  plat::Value self = Boxed(L, 1);
+  std::string key = StringArg(L, 2, "a member name");
+  plat::Value value = DomainOf(L).ReadValue(L, 3);
+  bool isType = self.Kind() == plat::ValueKind::Type;
+  const plat::Type& t = isType ? *self.TypeRef() : ReceiverType(self);
+  const plat::Member* m = t.FindMember(key, (isType ? kStatic : kInstance) | plat::BindingFlags::SetField |
+                                                plat::BindingFlags::SetProperty);
+  if (!m) throw plat::MissingMemberError(fmt::format("{} has no member '{}' to set", t.FullName(), key));
+  m->Set(isType ? plat::Value() : self, value);
+  return 0;
+}
+
+int BoxCall(lua_State* L) {
+  plat::Value self = Boxed(L, 1);
+  const auto& core = self.CallbackCore();
+  if (!core) throw std::invalid_argument(fmt::format("a {} cannot be called", plat::KindName(self.Kind())));
+  std::vector<plat::Value> args = ReadArgs(L, 2);
+  plat::Value result = core->DynamicInvoke(args);
+  DomainOf(L).PushValue(L, result);
+  return 1;
+}
+
+int BridgeGc(lua_State* L) {
+  if (auto* b = static_cast<BridgeBox*>(luaL_testudata(L, 1, kBridgeMeta))) b->~BridgeBox();
+  return 0;
+}
+
+void SetFn(lua_State* L, const char* name, lua_CFunction f) {
+  lua_pushcfunction(L, f);
+  lua_setfield(L, -2, name);
+}
+
+}  // namespace
+
+LuaDomain& DomainOf(lua_State* L) { return **static_cast<LuaDomain**>(lua_getextraspace(L)); }
+
+void OpenBoxes(lua_State* L) {
+  luaL_newmetatable(L, kBoxMeta);
+  SetFn(L, "__gc", BoxGc);
+  SetFn(L, "__tostring", Guarded<BoxText>);
+  SetFn(L, "__eq", Guarded<BoxEq>);
+  SetFn(L, "__len", Guarded<BoxLen>);
+  SetFn(L, "__index", Guarded<BoxIndex>);
+  SetFn(L, "__newindex", Guarded<BoxNewIndex>);
+  SetFn(L, "__call", Guarded<BoxCall>);
+  lua_pop(L, 1);
+  luaL_newmetatable(L, kBridgeMeta);
+  SetFn(L, "__gc", BridgeGc);
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_setfield(L, LUA_REGISTRYINDEX, kCallers);
+}
+
+void PushNatives(lua_State* L, LuaDomain& d) {
+  *static_cast<LuaDomain**>(lua_getextraspace(L)) = &d;
+  lua_newtable(L);
+  SetFn(L, "nparams", Guarded<NParams>);
+  SetFn(L, "defineType", Soft<DefineType>);
+  SetFn(L, "defineField", Soft<DefineField>);
+  SetFn(L, "defineMethod", Soft<DefineMethod>);
+  SetFn(L, "bridge", Soft<MakeBridge>);
+  SetFn(L, "log", Guarded<Log>);
+  lua_newtable(L);
+  SetFn(L, "isnull", Guarded<IsNull>);
+  SetFn(L, "type", Guarded<TypeByName>);
+  lua_pushvalue(L, -1);
+  lua_setglobal(L, "hotfix");
+  lua_setfield(L, -2, "api");
+}
+
+void PushBox(lua_State* L, plat::Value v) {
+  void* mem = lua_newuserdatauv(L, sizeof(plat::Value), 0);
+  new (mem) plat::Value(std::move(v));
+  luaL_setmetatable(L, kBoxMeta);
+}
+
+const plat::Value* ToBox(lua_State* L, int idx) {
+  return static_cast<const plat::Value*>(luaL_testudata(L, idx, kBoxMeta));
+}
+
+void PushBridge(lua_State* L, std::unique_ptr<plat::Object> bridge) {
+  void* mem = lua_newuserdatauv(L, sizeof(BridgeBox), 0);
+  new (mem) BridgeBox{std::move(bridge)};
+  luaL_setmetatable(L, kBridgeMeta);
+}
+
+plat::Object* BridgeIn(lua_State* L, int idx) {
+  auto* b = static_cast<BridgeBox*>(luaL_testudata(L, idx, kBridgeMeta));
+  return b ? b->object.get() : nullptr;
+}
+
+}  // namespace Tavorine::lua

@@ -1,0 +1,86 @@
+// The sample modules as the build puts them in the content folder: scrambled, signed with the
+// build's development key, and driven through the entry contract in both modes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HotfixTestSupport.h"
+#include "HotfixTestTypes.h"
+#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
+#include "Tavorine/Hotfix/HotfixApp_Reflect.h"
+#include "Tavorine/Hotfix/HotfixErrors.h"
+
+namespace hotfix_test {
+namespace {
+
+using plat::Value;
+using Tavorine::HotfixApp;
+using Tavorine::ImageVerifier;
+
+struct Sample {
+  const char* file;
+  const char* mode;
+  std::function<std::unique_ptr<HotfixApp>()> make;
+};
+
+const Sample kSamples[] = {
+    {"Hotfix.dll.bytes", "Lua",
+     [] { return std::make_unique<Tavorine::HotfixApp_Interpreter>(ImageVerifier::BuildDefault()); }},
+    {"Hotfix.native.bytes", "native",
+     [] { return std::make_unique<Tavorine::HotfixApp_Reflect>(ImageVerifier::BuildDefault()); }},
+};
+
+Bytes Content(const std::string& file) { return ReadBinary(std::string(TAV_SAMPLE_CONTENT) + "/" + file); }
+
+TEST(SampleImages, RunTheEntryContractInBothModes) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(s.file);
+    ConsoleCapture console;
+    Bytes image = Content(s.file);
+    Bytes sig = Content(std::string(s.file) + ".sig");
+    Tavorine::FileScrambler::Decrypt(image);
+    auto app = s.make();
+    app->Load(image, sig);
+    auto game = app->Instantiate("Hotfix.Game", plat::ArgList::Empty());
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->Object().IsNull());
+    game->Invoke("Initialize", {Value(std::make_shared<StandInPluginManager>()), Value("HotFixService")});
+    for (int i = 0; i < 12; ++i) game->Invoke("Update", plat::ArgList::Empty());
+    game->Invoke("Shut", plat::ArgList::Empty());
+    app->Close();
+
+    const std::string mode = s.mode;
+    EXPECT_TRUE(console.Has("Hotfix.Game.Initialize(HotfixTest.StandInPluginManager, HotFixService): the " + mode +
+                            " module is running"))
+        << console.All();
+    EXPECT_TRUE(console.Has("Hotfix.Game.Update(): frame 1")) << console.All();
+    EXPECT_TRUE(console.Has("Hotfix.Game.Update(): frame 10")) << console.All();
+    EXPECT_FALSE(console.Has("Hotfix.Game.Update(): frame 2")) << console.All();
+    EXPECT_TRUE(console.Has("Hotfix.Game.Shut(): after 12 frames")) << console.All();
+  }
+}
+
+TEST(SampleImages, TheLuaImageIsBytecode) {
+  Bytes image = Content("Hotfix.dll.bytes");
+  Tavorine::FileScrambler::Decrypt(image);
+  ASSERT_GE(image.size(), 5u);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + 5), "\x1bLua\x54");
+}
+
+TEST(SampleImages, AChangedImageIsRefusedAndNeverRuns) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(s.file);
+    ConsoleCapture console;
+    Bytes image = Content(s.file);
+    image[image.size() / 3] ^= 0x01;
+    Tavorine::FileScrambler::Decrypt(image);
+    auto app = s.make();
+    EXPECT_THROW(app->Load(image, Content(std::string(s.file) + ".sig")), Tavorine::ImageRejectedError);
+    EXPECT_EQ(app->Instantiate("Hotfix.Game", {}), nullptr);
+    EXPECT_FALSE(console.Has("Hotfix.Game")) << console.All();
+  }
+}
+
+}  // namespace
+}  // namespace hotfix_test
