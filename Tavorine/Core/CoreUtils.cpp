@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/MainThread.h"
+#include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/SceneManager.h"
 #include "Platform/Scene/Timers.h"
 #include "Platform/Web/Web.h"
@@ -148,5 +150,62 @@ plat::Vector4 CoreUtils::getSafeAreaInset() {
   }
   return plat::Vector4(v[0], v[1], v[2], v[3]);
 }
+
+namespace {
+
+// The module's form of unZipFileAsync: its callbacks run on the main thread, in order.
+void UnZipFileAsyncForModule(const std::string& zipFile, const std::string& fileDir, plat::Delegate<void()> onError,
+                             plat::Delegate<void(std::int64_t)> onTotalFileCount,
+                             plat::Delegate<void(std::int64_t, std::int64_t, std::string)> onProgress) {
+  CoreUtils::unZipFileAsync(
+      zipFile, fileDir,
+      [onError] {
+        if (onError) plat::MainThread::Post([onError] { onError(); });
+      },
+      [onTotalFileCount](std::int64_t total) {
+        if (onTotalFileCount) plat::MainThread::Post([onTotalFileCount, total] { onTotalFileCount(total); });
+      },
+      [onProgress](std::int64_t done, std::int64_t total, const std::string& path) {
+        if (onProgress) plat::MainThread::Post([onProgress, done, total, path] { onProgress(done, total, path); });
+      });
+}
+
+void SetGraphicLevelForModule(int level) { CoreUtils::SetGraphicLevel(level); }
+
+const plat::Type& RegisterCoreUtils() {
+  plat::Type& t = plat::TypeRegistry::Get().Register({"Tavorine.CoreUtils", std::string(plat::kFrameworkAssembly),
+                                                      plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
+                                                      &typeid(CoreUtils)});
+  plat::TypeBuilder<CoreUtils> b(t);
+#define TAV_REFLECT_SERVICE(Getter, I)                                              \
+  b.Static(#Getter, static_cast<std::shared_ptr<I> (*)()>(&CoreUtils::Getter));     \
+  b.Static(#Getter, static_cast<void (*)(std::shared_ptr<I>)>(&CoreUtils::Getter));
+  TAV_REFLECT_SERVICE(adService, IADService)
+  TAV_REFLECT_SERVICE(logService, ILogService)
+  TAV_REFLECT_SERVICE(assetService, IAssetService)
+  TAV_REFLECT_SERVICE(netService, INetServcice)
+  TAV_REFLECT_SERVICE(hotService, IHotFixService)
+  TAV_REFLECT_SERVICE(dataService, IDataService)
+  TAV_REFLECT_SERVICE(audioService, IAudioService)
+  TAV_REFLECT_SERVICE(inputManager, IInputManager)
+  TAV_REFLECT_SERVICE(uiManager, IUIManager)
+#undef TAV_REFLECT_SERVICE
+  b.Static("ClearCore", &CoreUtils::ClearCore)
+      .Static("GetFileMd5", &CoreUtils::GetFileMd5)
+      .Static("GetGraphicLevel", &CoreUtils::GetGraphicLevel)
+      .Static("SetGraphicLevel", &SetGraphicLevelForModule)
+      .Static("getScreenScale", &CoreUtils::getScreenScale)
+      .Static("setScreenScale", &CoreUtils::setScreenScale)
+      .Static("RestarGame", &CoreUtils::RestarGame)
+      .Static("getSafeAreaInsets", &CoreUtils::getSafeAreaInsets)
+      .Static("getSafeAreaInset", &CoreUtils::getSafeAreaInset)
+      .Static("unZipFile", &CoreUtils::unZipFile)
+      .Static("unZipFileAsync", &UnZipFileAsyncForModule);
+  return t;
+}
+
+[[maybe_unused]] const plat::Type& kCoreUtilsType = RegisterCoreUtils();
+
+}  // namespace
 
 }  // namespace Tavorine

@@ -2,6 +2,10 @@
 // The static service locator and the client's small shared utilities. Each service getter looks
 // its module up in the registry on every call until it finds one, then keeps it until ClearCore
 // (or a setter replaces it). Main thread only, except unZipFileAsync.
+//
+// The game-rules module reaches these by name as the static methods of "Tavorine.CoreUtils"
+// (a service property as a getter without arguments and a setter with one). Its unZipFileAsync
+// gets its three callbacks on the main thread, since module code must not run on a worker.
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "Platform/Math/Vector4.h"
+#include "Platform/Runtime/Enum.h"
 #include "Tavorine/Core/ZipUtils.h"
 
 namespace Tavorine {
@@ -29,6 +34,9 @@ class IUIManager;
 class CoreUtils {
  public:
   enum class GraphicLevel : std::int32_t { NONE = 0, LOW = 1, MEDIUM = 2, HIGH = 3 };
+  PLAT_NESTED_ENUM(GraphicLevel, "Tavorine.CoreUtils+GraphicLevel", NONE, LOW, MEDIUM, HIGH)
+
+ public:
   using Bytes = std::vector<std::uint8_t>;
   // Receives the body; empty when the load failed.
   using BytesCallback = std::function<void(Bytes bytes)>;

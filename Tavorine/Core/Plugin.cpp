@@ -10,6 +10,7 @@ void Plugin::Reflect(plat::TypeBuilder<Plugin>& t) {
   t.Implements<IPlugin>();
   PLAT_METHOD(t, GetPluginName);
   PLAT_METHOD(t, OnAddModule);
+  t.Method("AddModule", static_cast<void (Plugin::*)(std::string, std::shared_ptr<IModule>)>(&Plugin::AddModule));
 }
 
 Plugin::Plugin(std::string name) : mName(std::move(name)) {}

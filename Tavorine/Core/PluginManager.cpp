@@ -16,6 +16,8 @@ std::shared_ptr<IPluginManager>& Slot() {
 
 void PluginManager::Reflect(plat::TypeBuilder<PluginManager>& t) {
   t.Implements<IPluginManager>();
+  t.Static("Instance", &PluginManager::Instance);
+  t.Method("FindModule", &PluginManager::FindModuleNamed);
   t.Method("GetInitTime", &PluginManager::GetInitTime);
   t.Method("GetNowTime", &PluginManager::GetNowTime);
 }

@@ -73,6 +73,7 @@ class PluginManager : public plat::Object,
 
  private:
   void Complete();
+  std::shared_ptr<IModule> FindModuleNamed(const std::string& name) { return FindModule(name); }
 
   bool mIsInitialized = false;
   std::int32_t mLoadedCount = 0;

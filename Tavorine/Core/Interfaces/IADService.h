@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Platform/Runtime/Enum.h"
 #include "Tavorine/Core/IModule.h"
 
 namespace Tavorine {
 
 // Flags: which attribution channels an event goes to.
 enum class Channel : std::int32_t { None = 0, Facebook = 1, Appsflyer = 2, Firebase = 4, All = 0xFFFFFF };
+PLAT_ENUM(Channel, "Tavorine.Channel", None, Facebook, Appsflyer, Firebase, All)
 constexpr Channel operator|(Channel a, Channel b) { return Channel(std::int32_t(a) | std::int32_t(b)); }
 constexpr Channel operator&(Channel a, Channel b) { return Channel(std::int32_t(a) & std::int32_t(b)); }
 
