@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Base/Console.h"
 #include "Platform/Runtime/Errors.h"
 
 namespace Tavorine {
@@ -38,10 +39,15 @@ void Plugin::Init() {
     std::shared_ptr<IModule> m = mModuleList[i];
     if (!m) continue;
     m->Init();
-    m->WaitInitAsync([self] {
+    const plat::Object* obj = dynamic_cast<const plat::Object*>(m.get());
+    std::string what = obj ? obj->GetType().FullName() : std::string("a module");
+    m->WaitInitAsync([self, what = std::move(what), fired = 0]() mutable {
       Plugin* p = self.get();
       if (!p) return;  // a late completion after this plug-in is gone
-      // Counted by firings: a module that completes twice counts twice.
+      // Counted by firings: a module that completes twice counts twice, which can complete the
+      // plug-in before another module has. Said on the console, as it is rarely meant.
+      if (++fired == 2)
+        plat::Console::Warning("plug-in " + p->mName + ": " + what + " completed more than once; each completion counts");
       if (++p->mLoadedCount == static_cast<std::int32_t>(p->mModules.size())) p->OnInitialized();
     });
   }

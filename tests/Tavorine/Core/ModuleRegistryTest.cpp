@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Platform/Base/Console.h"
 #include "Platform/Runtime/Errors.h"
 #include "RegistryFixture.h"
 
@@ -107,9 +108,20 @@ TEST_F(RegistryLifecycle, CompletionIsCountedByFirings) {
       "P", std::vector<std::pair<std::string, std::shared_ptr<IModule>>>{{"twice", twice}, {"pending", pending}});
   pm->Registered(p);
   pm->Init();
+  std::vector<std::string> warnings;
+  plat::Console::SetEcho(false);
+  const plat::LogType filter = plat::Console::Filter();
+  plat::Console::SetFilter(plat::LogType::Log);
+  const int hook = plat::Console::AddHook([&](std::string_view m, std::string_view, plat::LogType t) {
+    if (t == plat::LogType::Warning) warnings.emplace_back(m);
+  });
   twice->Complete();
   EXPECT_FALSE(p->Initialized());
   twice->Complete();  // the second firing counts as the other module's
+  plat::Console::RemoveHook(hook);
+  plat::Console::SetFilter(filter);
+  plat::Console::SetEcho(true);
+  EXPECT_THAT(warnings, ElementsAre(::testing::HasSubstr("completed more than once")));
   EXPECT_TRUE(p->Initialized());
   EXPECT_FALSE(pending->Initialized());
   EXPECT_TRUE(pm->Initialized());
