@@ -1,10 +1,10 @@
 #pragma once
 // What every data module shares: the cache of one table per record type. A data module owns
-// one of the concrete kinds and answers IDataService through it (DataTablesService).
+// one of the concrete kinds and answers IDataService through it.
 #include <memory>
 #include <unordered_map>
 
-#include "Tavorine/Services/Data/Service/IDataService.h"
+#include "Tavorine/Core/Interfaces/IDataService.h"
 
 namespace Tavorine {
 
@@ -25,11 +25,24 @@ class DataTables {
   std::unordered_map<const plat::Type*, std::unique_ptr<ITable>> mTables;
 };
 
+// IDataService over a tables object without a module's lifecycle (tools and tests): always
+// initialised, and its passes do nothing.
 class DataTablesService final : public IDataService {
  public:
   explicit DataTablesService(DataTables& tables) : tables_(tables) {}
   DataMode GetDataMode() override { return tables_.GetDataMode(); }
   ITable& QueryTable(const plat::Type& type) override { return tables_.QueryTable(type); }
+  bool Initialized() override { return true; }
+  void BeforeInit() override {}
+  void Init() override {}
+  void WaitInitAsync(Action complete) override {
+    if (complete) complete();
+  }
+  void AfterInit() override {}
+  void Update() override {}
+  void LateUpdate() override {}
+  void BeforeShut() override {}
+  void Shut() override {}
   using IDataService::QueryRecord;
   using IDataService::QueryRecords;
   using IDataService::QueryTable;
