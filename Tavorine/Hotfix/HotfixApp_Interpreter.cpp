@@ -1,6 +1,9 @@
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 
+#include <typeinfo>
+
 #include <fmt/format.h>
+#include <lua.hpp>
 
 #include "Platform/Base/Console.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"
@@ -71,7 +74,19 @@ plat::Value HotfixApp_Interpreter::CallByNames(std::string_view type, const IHot
 plat::Value HotfixApp_Interpreter::Invoke(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
                                           const plat::ArgList& rArgs) {
   if (!rHotfixObj || !mApp) return {};
-  return CallByNames(rHotfixObj->TypeName(), rHotfixObj, rMethodName, rArgs);
+  if (typeid(*rHotfixObj) != typeid(HotfixObject)) return CallByNames(rHotfixObj->TypeName(), rHotfixObj, rMethodName, rArgs);
+  // Calls made every frame: the handle remembers what its last call resolved to.
+  HotfixObject::CallMemo& memo = static_cast<const HotfixObject*>(rHotfixObj)->Memo();
+  if (!memo.Matches(mApp->Serial(), mApp->Generation(), rMethodName, rArgs.size())) {
+    const LuaClass* c = mApp->FindClass(rHotfixObj->TypeName());
+    const LuaObject* o = c && !c->isEnum ? mApp->Own(rHotfixObj->Object()) : nullptr;
+    int fn = o ? mApp->Resolve(*c, rMethodName, rArgs.size(), false) : LUA_NOREF;
+    memo = {mApp->Serial(), mApp->Generation(), std::string(rMethodName), rArgs.size(), fn == LUA_NOREF ? nullptr : o,
+            reinterpret_cast<const void*>(std::intptr_t(fn))};
+  }
+  if (!memo.object) return {};
+  return mApp->CallResolved(int(reinterpret_cast<std::intptr_t>(memo.target)), static_cast<const LuaObject*>(memo.object),
+                            rArgs);
 }
 
 plat::Value HotfixApp_Interpreter::InvokeParent(const IHotfixObject* rHotfixObj, std::string_view rParentType,

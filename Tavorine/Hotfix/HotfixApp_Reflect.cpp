@@ -1,5 +1,7 @@
 #include "Tavorine/Hotfix/HotfixApp_Reflect.h"
 
+#include <typeinfo>
+
 #include <fmt/format.h>
 
 #include "Platform/Base/Console.h"
@@ -44,22 +46,40 @@ plat::Value HotfixApp_Reflect::InstantiateFrameworkObject(std::string_view rType
   return Create(rTypeName, rArgs);
 }
 
+const plat::Method& HotfixApp_Reflect::Lookup(std::string_view type, std::string_view method, std::size_t arity) const {
+  const plat::Type& t = Require(type);
+  const plat::Method* m = t.FindMethod(method, arity, ReflectionAssist::flags_method_inst);
+  if (!m)
+    throw plat::MissingMemberError(
+        fmt::format("{} has no instance method '{}' taking {} arguments", t.FullName(), method, arity));
+  return *m;
+}
+
 plat::Value HotfixApp_Reflect::CallOn(const IHotfixObject* handle, std::string_view type, std::string_view method,
                                       const plat::ArgList& args, bool own) const {
   if (!handle || !mApp) return {};
   const plat::Value& object = handle->Object();
   if (object.IsNull()) return {};
-  const plat::Type& t = Require(type);
-  const plat::Method* m = t.FindMethod(method, args.size(), ReflectionAssist::flags_method_inst);
-  if (!m)
-    throw plat::MissingMemberError(
-        fmt::format("{} has no instance method '{}' taking {} arguments", t.FullName(), method, args.size()));
-  return own ? m->InvokeOwn(object, args) : m->Invoke(object, args);
+  const plat::Method& m = Lookup(type, method, args.size());
+  return own ? m.InvokeOwn(object, args) : m.Invoke(object, args);
 }
 
 plat::Value HotfixApp_Reflect::Invoke(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
                                       const plat::ArgList& rArgs) {
-  return rHotfixObj ? CallOn(rHotfixObj, rHotfixObj->TypeName(), rMethodName, rArgs, false) : plat::Value();
+  if (!rHotfixObj || !mApp) return {};
+  if (typeid(*rHotfixObj) != typeid(HotfixObject))
+    return CallOn(rHotfixObj, rHotfixObj->TypeName(), rMethodName, rArgs, false);
+  const plat::Value& object = rHotfixObj->Object();
+  if (object.IsNull()) return {};
+  // Calls made every frame: the handle remembers the method its last call resolved to. A loaded
+  // module's descriptors never change, so the memo stays good for the module.
+  HotfixObject::CallMemo& memo = static_cast<const HotfixObject*>(rHotfixObj)->Memo();
+  const auto owner = std::uint64_t(reinterpret_cast<std::uintptr_t>(mApp.get()));
+  if (!memo.Matches(owner, 0, rMethodName, rArgs.size())) {
+    const plat::Method& m = Lookup(rHotfixObj->TypeName(), rMethodName, rArgs.size());
+    memo = {owner, 0, std::string(rMethodName), rArgs.size(), &object, &m};
+  }
+  return static_cast<const plat::Method*>(memo.target)->Invoke(object, rArgs);
 }
 
 plat::Value HotfixApp_Reflect::InvokeParent(const IHotfixObject* rHotfixObj, std::string_view rParentType,

@@ -37,6 +37,7 @@ class HotfixApp_Reflect final : public HotfixApp {
 
  private:
   const plat::Type& Require(std::string_view typeName) const;
+  const plat::Method& Lookup(std::string_view type, std::string_view method, std::size_t arity) const;
   plat::Value Create(std::string_view typeName, const plat::ArgList& args) const;
   plat::Value CallOn(const IHotfixObject* handle, std::string_view type, std::string_view method,
                      const plat::ArgList& args, bool own) const;

@@ -1,8 +1,10 @@
 #pragma once
 // The one handle implementation, made by both hosts. It refers to its host, never to the module's
 // world, and outlives neither safely: once the host is gone every call returns an empty result.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Tavorine/Hotfix/HotfixApp.h"
 
@@ -20,12 +22,35 @@ class HotfixObject final : public IHotfixObject {
   plat::Value InvokeStatic(std::string_view rMethodName, const plat::ArgList& rArgs) override;
 
   // Set once by the creating host.
-  void SetObject(plat::Value o) { mObject = std::move(o); }
+  void SetObject(plat::Value o) {
+    mObject = std::move(o);
+    memo_ = {};
+  }
+
+  // What a host resolved for the last call through this handle, so that a call made every frame
+  // looks nothing up again. `owner` and `version` say whose resolution it is and whether it is
+  // still current; `object` null means the method was not found.
+  struct CallMemo {
+    std::uint64_t owner = 0, version = 0;
+    std::string method;
+    std::size_t arity = 0;
+    const void* object = nullptr;
+    const void* target = nullptr;
+
+    bool Matches(std::uint64_t o, std::uint64_t v, std::string_view m, std::size_t a) const {
+      if (owner != o || version != v || arity != a || method.size() != m.size()) return false;
+      for (std::size_t i = 0; i < m.size(); ++i)  // names are short: cheaper than a call to memcmp
+        if (method[i] != m[i]) return false;
+      return true;
+    }
+  };
+  CallMemo& Memo() const { return memo_; }
 
  private:
   std::string mTypeName;
   plat::Weak<HotfixApp> mApp;
   plat::Value mObject;
+  mutable CallMemo memo_;
 };
 
 }  // namespace Tavorine

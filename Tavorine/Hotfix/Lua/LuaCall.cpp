@@ -82,6 +82,16 @@ void PushException(lua_State* L, std::exception_ptr e) {
   luaL_setmetatable(L, kErrorMeta);
 }
 
+int PushHandler(lua_State* L) {
+  lua_pushcfunction(L, MessageHandler);
+  return lua_gettop(L);
+}
+
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+  int status = lua_pcall(L, nargs, nresults, handler);
+  if (status != LUA_OK) RaiseFromLua(L, status);
+}
+
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
   int fn = lua_gettop(L) - nargs;
   lua_pushcfunction(L, MessageHandler);

@@ -14,6 +14,10 @@ namespace Tavorine::lua {
 
 // Calls the function below `nargs` arguments on the top of the stack, leaving `nresults` results.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
+// The same, when the caller pushed the message handler (PushHandler) below the function: nothing
+// needs moving on the stack. The handler stays.
+int PushHandler(lua_State* L);
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);
 
 // Pushes the current C++ exception as a Lua error object (a userdata holding it).
 void PushException(lua_State* L, std::exception_ptr e);
@@ -36,6 +40,7 @@ int Guarded(lua_State* L) {
 class StackGuard {
  public:
   explicit StackGuard(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
+  StackGuard(lua_State* L, int top) : L_(L), top_(top) {}
   ~StackGuard() { lua_settop(L_, top_); }
   int Top() const { return top_; }
   StackGuard(const StackGuard&) = delete;

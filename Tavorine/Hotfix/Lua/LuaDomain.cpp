@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <typeinfo>
 
 #include <fmt/format.h>
 #include <lua.hpp>
@@ -201,8 +202,14 @@ bool LuaDomain::Call(const LuaClass& c, const LuaObject* self, std::string_view 
                      std::span<const plat::Value> args, plat::Value& result) {
   int fn = Resolve(c, method, args.size(), self == nullptr);
   if (fn == LUA_NOREF) return false;
-  lua::StackGuard guard(L_);
-  if (!lua_checkstack(L_, int(args.size()) + 4)) throw ScriptError("too many arguments for the Lua stack");
+  result = CallResolved(fn, self, args);
+  return true;
+}
+
+plat::Value LuaDomain::CallResolved(int fn, const LuaObject* self, std::span<const plat::Value> args) {
+  if (!lua_checkstack(L_, int(args.size()) + 5)) throw ScriptError("too many arguments for the Lua stack");
+  int handler = lua::PushHandler(L_);
+  lua::StackGuard guard(L_, handler - 1);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, fn);
   int n = int(args.size());
   if (self) {
@@ -210,16 +217,15 @@ bool LuaDomain::Call(const LuaClass& c, const LuaObject* self, std::string_view 
     ++n;
   }
   for (const plat::Value& a : args) PushValue(L_, a);
-  lua::ProtectedCall(L_, n, 1);
-  result = ReadValue(L_, -1);
-  return true;
+  lua::ProtectedCall(L_, n, 1, handler);
+  return ReadValue(L_, -1);
 }
 
 const LuaObject* LuaDomain::Own(const plat::Value& v) const {
   const auto& s = v.Script();
-  if (!s) return nullptr;
-  auto* o = dynamic_cast<const LuaObject*>(s.get());
-  return o && o->DomainSerial() == serial_ ? o : nullptr;
+  if (!s || typeid(*s) != typeid(LuaObject)) return nullptr;
+  auto* o = static_cast<const LuaObject*>(s.get());
+  return o->DomainSerial() == serial_ ? o : nullptr;
 }
 
 plat::Value LuaDomain::FrameworkSide(const plat::Value& v) const {

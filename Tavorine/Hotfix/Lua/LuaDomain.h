@@ -61,6 +61,11 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
   // bases, on `self` (null: a static method). False when there is none; nothing ran.
   bool Call(const LuaClass& c, const LuaObject* self, std::string_view method,
             std::span<const plat::Value> args, plat::Value& result);
+  // The two halves of Call, for callers that keep what they resolved: the method's function
+  // reference (LUA_NOREF when there is none), valid while Generation() stays the same.
+  int Resolve(const LuaClass& c, std::string_view name, std::size_t arity, bool isStatic);
+  plat::Value CallResolved(int fn, const LuaObject* self, std::span<const plat::Value> args);
+  std::uint64_t Generation() const { return generation_; }
 
   // The object of this domain a value holds (a script object of a live handle), else null.
   const LuaObject* Own(const plat::Value& v) const;
@@ -97,7 +102,6 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
  private:
   void Open();
   void OpenApi();
-  int Resolve(const LuaClass& c, std::string_view name, std::size_t arity, bool isStatic);
   void Mirror(LuaClass& c, const std::string& name, std::size_t arity, bool isStatic);
   const plat::Type& FieldType(lua_State* L, int idx) const;
   const plat::Type& FieldType(std::string_view name) const;

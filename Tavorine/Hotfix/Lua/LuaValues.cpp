@@ -137,8 +137,10 @@ void LuaDomain::PushValue(lua_State* L, const plat::Value& v, int depth) {
 }
 
 plat::Value LuaDomain::ReadValue(lua_State* L, int idx, int depth) {
+  int type = lua_type(L, idx);
+  if (type == LUA_TNIL) return {};  // most results
   idx = lua_absindex(L, idx);
-  switch (lua_type(L, idx)) {
+  switch (type) {
     case LUA_TNONE:
     case LUA_TNIL: return {};
     case LUA_TBOOLEAN: return plat::Value(lua_toboolean(L, idx) != 0);

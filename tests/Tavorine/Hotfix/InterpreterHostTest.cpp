@@ -84,6 +84,20 @@ TEST_F(InterpreterTest, MissingTypesAndMethodsGiveEmptyResults) {
   EXPECT_TRUE(handle.Invoke("Made", {}).IsNull());
 }
 
+TEST_F(InterpreterTest, MethodsTheModuleRedefinesAreCalledFromThenOn) {
+  LoadModule();
+  auto hero = Hero();
+  // Called repeatedly, as every frame: the second call of each uses what the first resolved.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(hero->Invoke("Name", {}), Value("hero Ann"));
+    EXPECT_TRUE(hero->Invoke("Late", {}).IsNull());
+  }
+  app.InvokeStatic("HotfixTest.Hero", "Redefine", {});
+  EXPECT_EQ(hero->Invoke("Name", {}), Value("renamed Ann"));
+  EXPECT_EQ(hero->Invoke("Late", {}), Value("late"));
+  EXPECT_EQ(hero->Invoke("Name", {Value("Dame")}), Value("Dame Ann"));  // the other overload stays
+}
+
 TEST_F(InterpreterTest, TypedCreationGivesTheFrameworkSideObject) {
   LoadModule();
   auto domain = app.GetAppDomain().Cast<std::shared_ptr<Tavorine::LuaDomain>>();

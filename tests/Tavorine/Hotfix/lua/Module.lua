@@ -50,6 +50,10 @@ function Hero:Adder(k) return function(x) return x + k end end
 function Hero:Call(f, x) return f(x) end
 function Hero:IsNull(x) return hotfix.isnull(x) end
 function Hero:Hits(probe) return probe.hits end
+function Hero.static.Redefine()
+  function Hero:Name() return "renamed " .. tostring(self.name) end
+  function Hero:Late() return "late" end
+end
 
 local Outer = class("HotfixTest.Outer")
 local Inner = class("HotfixTest.Outer+Inner")
