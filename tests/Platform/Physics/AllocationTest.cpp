@@ -1,56 +1,12 @@
-// Camera conversions and the per-frame ray casts allocate nothing. Global operator new is replaced
-// in this test executable to count allocations while a window is open; outside it only forwards.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// Camera conversions and the per-frame ray casts allocate nothing.
+#include <cmath>
 
 #include "PhysicsTestSupport.h"
 #include "Platform/Physics/BoxCollider.h"
 #include "Platform/Physics/Camera.h"
 #include "Platform/Physics/PlaneCollider.h"
 #include "Platform/Physics/SphereCollider.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t n, std::size_t align = 0) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (n == 0) n = 1;
-  void* p = align ? std::aligned_alloc(align, (n + align - 1) / align * align) : std::malloc(n);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "Support/AllocationCounter.h"
 
 namespace {
 
@@ -76,8 +32,7 @@ TEST_F(Allocations, ConversionsAndRaycastsAllocateNothing) {
   GameObject::Create("ground")->AddComponent<PlaneCollider>();
   RaycastHit buf[4];
 
-  allocations = 0;
-  counting = true;
+  testsupport::StartCountingAllocations();
   float sink = 0.0f;
   int hits = 0;
   for (int frame = 0; frame < 10; ++frame) {
@@ -91,8 +46,7 @@ TEST_F(Allocations, ConversionsAndRaycastsAllocateNothing) {
     hits += Physics::RaycastNonAlloc(ray, buf);
     hits += Physics::RaycastNonAlloc(main->ViewportPointToRay({0.5f, 0.5f}), buf, 100.0f, Physics::AllLayers);
   }
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(testsupport::StopCountingAllocations(), 0);
   EXPECT_GT(hits, 0);
   EXPECT_TRUE(std::isfinite(sink));
 }

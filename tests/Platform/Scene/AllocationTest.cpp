@@ -1,55 +1,9 @@
-// A steady-state frame allocates nothing. Global operator new is replaced in this test
-// executable to count allocations while a window is open; outside the window it only forwards.
+// A steady-state frame allocates nothing.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "Platform/Base/MainThread.h"
 #include "SceneTestSupport.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t n, std::size_t align = 0) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (n == 0) n = 1;
-  void* p = align ? std::aligned_alloc(align, (n + align - 1) / align * align) : std::malloc(n);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "Support/AllocationCounter.h"
 
 namespace {
 
@@ -83,20 +37,17 @@ TEST_F(Allocations, SteadyFramesAllocateNothing) {
   Destroy(GameObject::Find("g1"), 1000.0f);
   Step(10, 0.02f);  // warm up: starts, first joins, vector capacities
   ASSERT_FALSE(HasFailure());
-  allocations = 0;
-  counting = true;
+  testsupport::StartCountingAllocations();
   for (int i = 0; i < 50; ++i) PlayerLoop::Step(0.02f);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(testsupport::StopCountingAllocations(), 0);
   EXPECT_EQ(Routines::Count(), 20u);
   EXPECT_EQ(Timers::Count(), 2u);
 }
 
 TEST_F(Allocations, TheCounterSeesAllocations) {
-  counting = true;
+  testsupport::StartCountingAllocations();
   auto p = std::make_unique<int>(1);
-  counting = false;
-  EXPECT_GE(allocations.load(), 1);
+  EXPECT_GE(testsupport::StopCountingAllocations(), 1);
 }
 
 }  // namespace
