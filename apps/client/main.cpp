@@ -9,7 +9,11 @@
 
 #include "Platform/App/Application.h"
 #include "Platform/Base/Console.h"
-#include "Platform/Scene/PlayerLoop.h"
+#include "Platform/Prefs/PlayerPrefs.h"
+#include "Platform/Scene/Engine.h"
+#include "Platform/Templates/TemplateAssets.h"
+#include "Platform/Web/Web.h"
+#include "Tavorine/Core/GameApp.h"
 
 namespace {
 
@@ -37,6 +41,15 @@ Options ReadOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+// The main scene holds the framework entry, configured from "Plugin.xml". A restart loads
+// "GameApp", which is the same scene under its other name.
+void BuildMainScene(plat::Scene&) {
+  auto* app = plat::GameObject::Create("GameApp")->AddComponent<Tavorine::GameApp>();
+  app->mIsUsePluginConfig = true;
+  // The sample client shows every console message unless the "LogType" preference says otherwise.
+  app->logLevel = plat::LogType::Log;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +64,13 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   plat::Console::Info("client: content " + plat::Application::streamingAssetsPath());
+  plat::InstallTemplateAssets();
+  plat::SceneManager::Register("MainScene", BuildMainScene);
+  plat::SceneManager::Register("GameApp", BuildMainScene);
+  plat::SceneManager::LoadScene("MainScene");
   const auto ran = plat::PlayerLoop::Run(opt.fps, opt.frames, &g_stop);
   plat::Console::Info("client: stopped after " + std::to_string(ran) + " frames");
+  plat::PlayerPrefs::Save();
+  plat::Web::Shutdown();
   return 0;
 }
