@@ -294,6 +294,9 @@ TEST(TCPSession, SendsEveryQueuedByteInOrderAndDropsWhatCannotFit) {
   c.Send(big);
   c.Send(Pattern(131072, 9));  // can never fit the ring
   EXPECT_TRUE(log.Has("send ring full"));
+  // The frames below fit the ring only once the big block has left it; without this wait a
+  // loaded machine drops some of them too.
+  ASSERT_TRUE(WaitFor([&] { return sink.Size() >= big.size(); }));
   for (int i = 0; i < 200; ++i) {
     const Bytes f = Frame(Pattern(300, static_cast<std::uint8_t>(i)));
     c.Send(f);
