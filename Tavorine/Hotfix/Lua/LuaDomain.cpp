@@ -112,6 +112,7 @@ LuaDomain::~LuaDomain() {
 void LuaDomain::Open() {
   L_ = lua_newstate(Allocate, nullptr);
   if (!L_) throw std::bad_alloc();
+  *static_cast<LuaDomain**>(lua_getextraspace(L_)) = this;  // coroutines inherit it
   lua_atpanic(L_, Panic);
   lua_setwarnf(L_, Warn, &warnPending_);
   lua::StackGuard guard(L_);
@@ -125,7 +126,7 @@ void LuaDomain::Open() {
   const std::string_view src = lua::kClassLibSource;
   if (luaL_loadbufferx(L_, src.data(), src.size(), "=ClassLib", "t") != LUA_OK)
     throw ModuleLoadError(std::string("the class library does not compile: ") + lua_tostring(L_, -1));
-  lua::PushNatives(L_, *this);
+  lua::PushNatives(L_);
   lua::ProtectedCall(L_, 1, 1);
   lua_getfield(L_, -1, "construct");
   constructRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);

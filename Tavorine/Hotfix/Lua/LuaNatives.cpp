@@ -303,8 +303,7 @@ void OpenBoxes(lua_State* L) {
   lua_setfield(L, LUA_REGISTRYINDEX, kCallers);
 }
 
-void PushNatives(lua_State* L, LuaDomain& d) {
-  *static_cast<LuaDomain**>(lua_getextraspace(L)) = &d;
+void PushNatives(lua_State* L) {
   lua_newtable(L);
   SetFn(L, "nparams", Guarded<NParams>);
   SetFn(L, "defineType", Soft<DefineType>);

@@ -17,12 +17,13 @@ class LuaDomain;
 
 namespace Tavorine::lua {
 
-// The domain a state (or one of its coroutines) belongs to.
+// The domain a state (or one of its coroutines) belongs to; the domain sets it in the state's
+// extra space.
 LuaDomain& DomainOf(lua_State* L);
 
 void OpenBoxes(lua_State* L);
 // The class library's argument: its natives and the `hotfix` API table.
-void PushNatives(lua_State* L, LuaDomain& d);
+void PushNatives(lua_State* L);
 
 void PushBox(lua_State* L, plat::Value v);
 const plat::Value* ToBox(lua_State* L, int idx);

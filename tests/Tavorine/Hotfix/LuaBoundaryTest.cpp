@@ -86,6 +86,11 @@ TEST_F(InterpreterTest, ModuleCodeReachesFrameworkMembersByName) {
   EXPECT_EQ(made.Cast<std::shared_ptr<Counter>>()->count, 4);
 }
 
+TEST_F(InterpreterTest, HostCallsWorkFromCoroutines) {
+  LoadModule();
+  EXPECT_EQ(Hero()->Invoke("InCoroutine", {Value(std::make_shared<Counter>())}), Value("2 5/Hero<Eve>"));
+}
+
 TEST_F(InterpreterTest, FunctionsCrossAsCallbacksWithIdentity) {
   LoadModule();
   auto hero = Hero();

@@ -50,6 +50,13 @@ function Hero:Adder(k) return function(x) return x + k end end
 function Hero:Call(f, x) return f(x) end
 function Hero:IsNull(x) return hotfix.isnull(x) end
 function Hero:Hits(probe) return probe.hits end
+function Hero:InCoroutine(counter)
+  local co = coroutine.wrap(function()
+    coroutine.yield(counter:Add(2))
+    return tostring(hotfix.type("HotfixTest.Counter").Make(5).count) .. "/" .. tostring(Hero.new("Eve"))
+  end)
+  return tostring(co()) .. " " .. co()
+end
 function Hero.static.Redefine()
   function Hero:Name() return "renamed " .. tostring(self.name) end
   function Hero:Late() return "late" end
