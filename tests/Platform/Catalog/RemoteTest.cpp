@@ -1,32 +1,16 @@
 // Catalog check, update, download size and downloads against a real HTTP server.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <optional>
 
 #include "CatalogFixture.h"
+#include "Support/Ports.h"
 
 namespace cattest {
 namespace {
 
 using plat::ContentCatalog;
 using plat::TextAsset;
+using testsupport::ClosedPort;
 namespace fs = std::filesystem;
-
-// A port that was bound and closed again, so nothing listens there.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 struct RemoteTest : CatalogTest {
   const Item a1{"A", "texts/a.txt", "text", "old"};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platform/Base/MainThread.h"
+#include "Support/Ports.h"
 
 namespace webtest {
 
@@ -47,7 +48,6 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
   }
 }
 
-// A port that was bound and closed again, so nothing listens there.
-int ClosedPort();
+using testsupport::ClosedPort;
 
 }  // namespace webtest

@@ -158,16 +158,6 @@ LoopbackServer::Handler LoopbackServer::Echo() {
   };
 }
 
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = Loopback(0);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 LogCapture::LogCapture() {
   plat::Console::SetEcho(false);
   plat::Console::SetFilter(plat::LogType::Log);

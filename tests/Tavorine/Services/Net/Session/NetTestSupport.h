@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "Support/Ports.h"
+
 namespace nettest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -72,8 +74,7 @@ class LoopbackServer {
   std::vector<std::thread> conns_;
 };
 
-// A loopback port that nothing listens on (connecting is refused).
-int ClosedPort();
+using testsupport::ClosedPort;
 
 // Records console lines from every thread while alive; turns the console echo off.
 class LogCapture {
