@@ -74,7 +74,8 @@ plat::Value HotfixApp_Interpreter::CallByNames(std::string_view type, const IHot
 plat::Value HotfixApp_Interpreter::Invoke(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
                                           const plat::ArgList& rArgs) {
   if (!rHotfixObj || !mApp) return {};
-  if (typeid(*rHotfixObj) != typeid(HotfixObject)) return CallByNames(rHotfixObj->TypeName(), rHotfixObj, rMethodName, rArgs);
+  if (typeid(*rHotfixObj) != typeid(HotfixObject))
+    return CallByNames(rHotfixObj->TypeName(), rHotfixObj, rMethodName, rArgs);
   // Calls made every frame: the handle remembers what its last call resolved to.
   HotfixObject::CallMemo& memo = static_cast<const HotfixObject*>(rHotfixObj)->Memo();
   if (!memo.Matches(mApp->Serial(), mApp->Generation(), rMethodName, rArgs.size())) {
@@ -85,8 +86,8 @@ plat::Value HotfixApp_Interpreter::Invoke(const IHotfixObject* rHotfixObj, std::
             reinterpret_cast<const void*>(std::intptr_t(fn))};
   }
   if (!memo.object) return {};
-  return mApp->CallResolved(int(reinterpret_cast<std::intptr_t>(memo.target)), static_cast<const LuaObject*>(memo.object),
-                            rArgs);
+  int fn = int(reinterpret_cast<std::intptr_t>(memo.target));
+  return mApp->CallResolved(fn, static_cast<const LuaObject*>(memo.object), rArgs);
 }
 
 plat::Value HotfixApp_Interpreter::InvokeParent(const IHotfixObject* rHotfixObj, std::string_view rParentType,

@@ -46,7 +46,8 @@ plat::Value HotfixApp_Reflect::InstantiateFrameworkObject(std::string_view rType
   return Create(rTypeName, rArgs);
 }
 
-const plat::Method& HotfixApp_Reflect::Lookup(std::string_view type, std::string_view method, std::size_t arity) const {
+const plat::Method& HotfixApp_Reflect::Lookup(std::string_view type, std::string_view method,
+                                              std::size_t arity) const {
   const plat::Type& t = Require(type);
   const plat::Method* m = t.FindMethod(method, arity, ReflectionAssist::flags_method_inst);
   if (!m)

@@ -35,7 +35,8 @@ TEST_F(InterpreterTest, LoadLogsTheModeAndTheImageLength) {
   std::vector<std::string> lines;
   for (const auto& l : console.Lines()) lines.push_back(l.text);
   const std::string length = "rDLLMS的Length: 11  Position: 11";
-  EXPECT_EQ(lines, (std::vector<std::string>{"Lua 热更新模式 没有调试信息", length, "Lua 热更新模式 附加调试信息", length}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Lua 热更新模式 没有调试信息", length, "Lua 热更新模式 附加调试信息", length}));
   EXPECT_TRUE(app.GetAppDomain().Cast<std::shared_ptr<Tavorine::LuaDomain>>());
 }
 
