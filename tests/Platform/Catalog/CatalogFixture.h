@@ -22,9 +22,12 @@
 #include "Platform/Prefs/MemoryPreferenceStore.h"
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Web/Web.h"
+#include "Support/DrainUntil.h"
 #include "Support/TempDir.h"
 
 namespace cattest {
+
+using testsupport::DrainUntil;
 
 struct Item {
   std::string key, file, type, bytes;
@@ -116,17 +119,7 @@ struct CatalogTest : ::testing::Test {
     testsupport::WriteFile(Packaged() / plat::ContentCatalog::kSettingsFile, json);
   }
 
-  // Drains the main-thread queue until `done` holds.
-  static bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      plat::MainThread::Drain();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  static bool Wait(const plat::OpHandle& h) { return WaitFor([&] { return h.IsDone(); }); }
+  static bool Wait(const plat::OpHandle& h) { return DrainUntil([&] { return h.IsDone(); }); }
 
   void Init() {
     auto h = plat::ContentCatalog::Initialize();

@@ -74,7 +74,7 @@ TEST_F(RemoteTest, CheckUpdateSizeAndDownloadThenDownloadsWinAndPersist) {
   EXPECT_EQ(dl.GetDownloadStatus().totalBytes, expected);
   std::int64_t last = 0;
   bool ordered = true;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(DrainUntil([&] {
     const auto st = dl.GetDownloadStatus();
     ordered = ordered && st.downloadedBytes >= last && st.downloadedBytes <= st.totalBytes;
     last = st.downloadedBytes;

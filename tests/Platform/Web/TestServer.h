@@ -4,11 +4,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 
-#include "Platform/Base/MainThread.h"
+#include "Support/DrainUntil.h"
 #include "Support/Ports.h"
 
 namespace webtest {
@@ -37,17 +36,7 @@ class TestServer {
   int port_ = 0;
 };
 
-// Drains the main-thread queue until `done` holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    plat::MainThread::Drain();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 using testsupport::ClosedPort;
+using testsupport::DrainUntil;
 
 }  // namespace webtest

@@ -25,7 +25,7 @@ struct WebTest : ::testing::Test {
   plat::WebResult Run(plat::WebRequest r) {
     std::optional<plat::WebResult> got;
     client.Send(std::move(r), [&](const plat::WebResult& x) { got = x; });
-    EXPECT_TRUE(WaitFor([&] { return got.has_value(); }));
+    EXPECT_TRUE(DrainUntil([&] { return got.has_value(); }));
     return got.value_or(plat::WebResult{});
   }
 

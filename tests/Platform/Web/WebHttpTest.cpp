@@ -46,7 +46,7 @@ TEST_F(WebTest, CompletionArrivesLaterOnTheMainThreadExactlyOnce) {
     while (MainThread::Pending() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(MainThread::Pending(), 1u) << url;
     EXPECT_EQ(calls, 0) << url;
-    ASSERT_TRUE(WaitFor([&] { return calls > 0; })) << url;
+    ASSERT_TRUE(DrainUntil([&] { return calls > 0; })) << url;
     EXPECT_EQ(on, std::this_thread::get_id()) << url;
     std::this_thread::sleep_for(20ms);
     MainThread::Drain();
@@ -137,7 +137,7 @@ TEST_F(WebTest, AbortCompletesOnceAsAborted) {
   EXPECT_FALSE(op.Done());
   op.Abort();
   op.Abort();
-  ASSERT_TRUE(WaitFor([&] { return got.has_value(); }, 2s));
+  ASSERT_TRUE(DrainUntil([&] { return got.has_value(); }, 2s));
   EXPECT_TRUE(op.Done());
   EXPECT_TRUE(got->networkError);
   EXPECT_EQ(got->error, "Request aborted");
@@ -150,14 +150,14 @@ TEST_F(WebTest, AbortCompletesOnceAsAborted) {
 TEST_F(WebTest, BytesSoFarAndProgressWhileRunning) {
   server.releaseDrip = false;
   WebOperation op = client.Send(WebRequest::Get(server.Url("/drip")));
-  ASSERT_TRUE(WaitFor([&] { return op.Received().size() == 500; }));
+  ASSERT_TRUE(DrainUntil([&] { return op.Received().size() == 500; }));
   EXPECT_FALSE(op.Done());
   EXPECT_EQ(op.Downloaded(), 500);
   EXPECT_EQ(op.Total(), 1000);
   EXPECT_FLOAT_EQ(op.Progress(), 0.5f);
   EXPECT_EQ(op.Received(400), Pattern().substr(400, 100));
   server.releaseDrip = true;
-  ASSERT_TRUE(WaitFor([&] { return op.Done(); }));
+  ASSERT_TRUE(DrainUntil([&] { return op.Done(); }));
   EXPECT_EQ(op.Result().body, Pattern());
   EXPECT_EQ(op.Received(990), Pattern().substr(990));
   EXPECT_FLOAT_EQ(op.Progress(), 1.0f);
@@ -173,7 +173,7 @@ TEST_F(WebTest, ShutdownJoinsDropsUnfinishedCallbacksAndRefusesLaterSends) {
   std::optional<WebResult> late;
   client.Send(WebRequest::Get(server.Url("/hello")), [&](const WebResult& r) { late = r; });
   EXPECT_FALSE(late);
-  ASSERT_TRUE(WaitFor([&] { return late.has_value(); }));
+  ASSERT_TRUE(DrainUntil([&] { return late.has_value(); }));
   EXPECT_TRUE(late->networkError);
   EXPECT_NE(late->error.find("shut down"), std::string::npos);
   EXPECT_EQ(calls, 0);
@@ -183,7 +183,7 @@ TEST_F(WebTest, FacadeRunsRequestsAndStartsAgainAfterShutdown) {
   for (int round = 0; round < 2; ++round) {
     std::optional<WebResult> got;
     Web::Get(server.Url("/hello"), [&](const WebResult& r) { got = r; });
-    ASSERT_TRUE(WaitFor([&] { return got.has_value(); }));
+    ASSERT_TRUE(DrainUntil([&] { return got.has_value(); }));
     EXPECT_EQ(got->body, "hello world");
     Web::Shutdown();
   }

@@ -89,9 +89,9 @@ TEST_F(WebTest, FailedDownloadLeavesTheTargetAndKeepsThePart) {
   drip.toFile = target;
   std::optional<WebResult> got;
   WebOperation op = client.Send(drip, [&](const WebResult& x) { got = x; });
-  ASSERT_TRUE(WaitFor([&] { return op.Downloaded() == 500; }));
+  ASSERT_TRUE(DrainUntil([&] { return op.Downloaded() == 500; }));
   op.Abort();
-  ASSERT_TRUE(WaitFor([&] { return got.has_value(); }));
+  ASSERT_TRUE(DrainUntil([&] { return got.has_value(); }));
   EXPECT_TRUE(got->networkError);
   EXPECT_EQ(testsupport::ReadFile(target), "old version");
   EXPECT_EQ(testsupport::ReadFile(part), Pattern().substr(0, 500));  // ready for a resume
