@@ -2,15 +2,10 @@
 // A packaged content folder, a persistent folder and (on demand) a real HTTP server on
 // 127.0.0.1 serving a remote catalog and its files.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
-#include <chrono>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform/App/Application.h"
@@ -23,6 +18,7 @@
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Web/Web.h"
 #include "Support/DrainUntil.h"
+#include "Support/LocalHttpServer.h"
 #include "Support/TempDir.h"
 
 namespace cattest {
@@ -47,7 +43,7 @@ inline plat::Catalog CatalogOf(const std::string& version, const std::vector<Ite
 class Server {
  public:
   Server() {
-    svr_.Get(R"(/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
+    http_.server().Get(R"(/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
       std::lock_guard lk(mu_);
       ++hits_[q.path];
       auto it = files_.find(q.path);
@@ -57,15 +53,10 @@ class Server {
       }
       r.set_content(it->second, "application/octet-stream");
     });
-    port_ = svr_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { svr_.listen_after_bind(); });
-    while (!svr_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_.Start();
   }
-  ~Server() {
-    svr_.stop();
-    thread_.join();
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  ~Server() { http_.Stop(); }
+  std::string Url(const std::string& path) const { return http_.Url(path); }
   void Put(const std::string& path, std::string body) {
     std::lock_guard lk(mu_);
     files_[path] = std::move(body);
@@ -76,12 +67,10 @@ class Server {
   }
 
  private:
-  httplib::Server svr_;
-  std::thread thread_;
-  int port_ = 0;
   std::mutex mu_;
   std::map<std::string, std::string> files_;
   std::map<std::string, int> hits_;
+  testsupport::LocalHttpServer http_;
 };
 
 struct CatalogTest : ::testing::Test {

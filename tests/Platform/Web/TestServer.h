@@ -1,13 +1,10 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 (ephemeral port) with the endpoints the web tests need.
-#include <httplib.h>
-
 #include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "Support/DrainUntil.h"
+#include "Support/LocalHttpServer.h"
 #include "Support/Ports.h"
 
 namespace webtest {
@@ -23,17 +20,15 @@ class TestServer {
  public:
   TestServer();
   ~TestServer();
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  int Port() const { return port_; }
+  std::string Url(const std::string& path) const { return http_.Url(path); }
+  int Port() const { return http_.Port(); }
 
   std::atomic<int> requests{0};
   std::atomic<bool> releaseDrip{false};
 
  private:
-  httplib::Server svr_;
-  std::thread thread_;
   std::atomic<bool> stopping_{false};
-  int port_ = 0;
+  testsupport::LocalHttpServer http_;
 };
 
 using testsupport::ClosedPort;
