@@ -1,0 +1,33 @@
+#pragma once
+// Interfaces of components that receive interface events. Each names the event data it takes
+// and how it is called, for ExecuteEvents.
+#include "Platform/UI/EventData.h"
+
+namespace plat {
+
+class IEventSystemHandler {
+ public:
+  virtual ~IEventSystemHandler() = default;
+};
+
+#define PLAT_EVENT_HANDLER(Name, Method, DataT)                       \
+  class Name : public virtual IEventSystemHandler {                   \
+   public:                                                            \
+    using Data = DataT;                                               \
+    virtual void Method(DataT& eventData) = 0;                        \
+    static void Send(Name& h, DataT& d) { h.Method(d); }              \
+  };
+
+PLAT_EVENT_HANDLER(IPointerDownHandler, OnPointerDown, PointerEventData)
+PLAT_EVENT_HANDLER(IPointerUpHandler, OnPointerUp, PointerEventData)
+PLAT_EVENT_HANDLER(IPointerClickHandler, OnPointerClick, PointerEventData)
+PLAT_EVENT_HANDLER(IInitializePotentialDragHandler, OnInitializePotentialDrag, PointerEventData)
+PLAT_EVENT_HANDLER(IBeginDragHandler, OnBeginDrag, PointerEventData)
+PLAT_EVENT_HANDLER(IDragHandler, OnDrag, PointerEventData)
+PLAT_EVENT_HANDLER(IEndDragHandler, OnEndDrag, PointerEventData)
+PLAT_EVENT_HANDLER(ISelectHandler, OnSelect, BaseEventData)
+PLAT_EVENT_HANDLER(IDeselectHandler, OnDeselect, BaseEventData)
+
+#undef PLAT_EVENT_HANDLER
+
+}  // namespace plat

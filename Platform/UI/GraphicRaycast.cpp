@@ -1,0 +1,95 @@
+#include "Platform/UI/GraphicRaycast.h"
+
+#include <algorithm>
+
+#include "Platform/Scene/Find.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/Graphic.h"
+#include "Platform/UI/RectTransform.h"
+
+namespace plat::detail {
+namespace {
+
+struct Root {
+  Canvas* canvas;
+  long rank;  // position in the loaded scenes, pre-order
+};
+
+std::vector<Root>& Roots() {
+  static std::vector<Root> r;
+  return r;
+}
+
+const RectTransform* AsRect(const Transform& t) {
+  return &t.GetType() == &RectTransform::StaticType() ? static_cast<const RectTransform*>(&t) : nullptr;
+}
+
+struct Walk {
+  Vector2 point;
+  int sortingOrder;
+  int order;
+  std::vector<RaycastResult>& out;
+
+  void Visit(const GameObject& g, const Rect& parentRect, bool root) {
+    if (g.IsDestroyed() || !g.activeInHierarchy()) return;
+    Rect r = parentRect;
+    bool covers = root;
+    if (root) {
+      r = FullScreenRect();
+    } else if (const RectTransform* rt = AsRect(g.transform())) {
+      r = RectTransform::Place(*rt, parentRect);
+      covers = true;
+    }
+    if (covers && r.Contains(point)) Hit(g);
+    const Transform& t = g.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) Visit(*t.GetChild(i)->gameObject(), r, false);
+  }
+
+  void Hit(const GameObject& g) {
+    for (std::size_t i = 0, n = g.componentCount(); i < n; ++i) {
+      auto* gr = dynamic_cast<Graphic*>(g.GetComponentAt(i));
+      if (!gr || !gr->raycastTarget || !gr->isActiveAndEnabled()) continue;
+      GameObject* obj = gr->gameObject();
+      out.push_back({MakeWeak(obj), MakeWeak(gr), sortingOrder, order++, point});
+    }
+  }
+};
+
+// Root canvases in hierarchy order, for the ones that share a sorting order.
+void RankRoots(std::vector<Root>& roots) {
+  struct Ctx {
+    std::vector<Root>* roots;
+    long index;
+  } ctx{&roots, 0};
+  VisitLoadedObjects(
+      false,
+      [](void* p, const GameObject& g) {
+        auto& c = *static_cast<Ctx*>(p);
+        for (Root& r : *c.roots)
+          if (r.canvas->gameObject() == &g) r.rank = c.index;
+        ++c.index;
+        return false;
+      },
+      &ctx);
+  std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.rank < b.rank; });
+}
+
+}  // namespace
+
+void RaycastGraphics(Vector2 point, std::vector<RaycastResult>& out) {
+  out.clear();
+  std::vector<Root>& roots = Roots();
+  roots.clear();
+  Canvas::ForEachRoot([&](Canvas* c) { roots.push_back({c, 0}); });
+  if (roots.size() > 1) RankRoots(roots);
+  Walk w{point, 0, 0, out};
+  for (const Root& r : roots) {
+    w.sortingOrder = r.canvas->sortingOrder;
+    w.Visit(*r.canvas->gameObject(), FullScreenRect(), true);
+  }
+  std::sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder > b.sortingOrder : a.order > b.order;
+  });
+}
+
+}  // namespace plat::detail
