@@ -1,7 +1,6 @@
 // The module pass over its clients, the clients' reports, and what survives a failing callback,
 // against real loopback servers.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <stdexcept>
 
@@ -27,33 +26,6 @@ bool StatePending(const std::shared_ptr<INetClient>& c) {
   const auto& q = ManagerOf(c).networkSyncQueue();
   return q && q->HasNetworkStateEvent();
 }
-
-// Every connection's received bytes, by connection index.
-struct Sink {
-  std::mutex mu;
-  std::vector<Bytes> conns;
-  LoopbackServer::Handler Handler() {
-    return [this](Peer& p) {
-      std::size_t me;
-      {
-        std::lock_guard lk(mu);
-        me = conns.size();
-        conns.emplace_back();
-      }
-      std::uint8_t buf[4096];
-      for (;;) {
-        const ssize_t n = ::recv(p.fd(), buf, sizeof buf, 0);
-        if (n <= 0) return;
-        std::lock_guard lk(mu);
-        conns[me].insert(conns[me].end(), buf, buf + n);
-      }
-    };
-  }
-  Bytes Of(std::size_t i) {
-    std::lock_guard lk(mu);
-    return i < conns.size() ? conns[i] : Bytes{};
-  }
-};
 
 }  // namespace
 
@@ -197,7 +169,7 @@ TEST_F(ServiceTest, AFailedReconnectionIsReportedAfterTheSwitchToNone) {
 }
 
 TEST_F(ServiceTest, SendWhileNotConnectedSendsNothing) {
-  Sink sink;
+  MultiSink sink;
   LoopbackServer server(sink.Handler());
   Recorder rec;
   NetService net;

@@ -158,6 +158,29 @@ LoopbackServer::Handler LoopbackServer::Echo() {
   };
 }
 
+LoopbackServer::Handler MultiSink::Handler() {
+  return [this](Peer& p) {
+    std::size_t me;
+    {
+      std::lock_guard lk(mu_);
+      me = conns_.size();
+      conns_.emplace_back();
+    }
+    std::uint8_t buf[4096];
+    for (;;) {
+      const ssize_t n = ::recv(p.fd(), buf, sizeof buf, 0);
+      if (n <= 0) return;
+      std::lock_guard lk(mu_);
+      conns_[me].insert(conns_[me].end(), buf, buf + n);
+    }
+  };
+}
+
+Bytes MultiSink::Of(std::size_t i) {
+  std::lock_guard lk(mu_);
+  return i < conns_.size() ? conns_[i] : Bytes{};
+}
+
 LogCapture::LogCapture() {
   plat::Console::SetEcho(false);
   plat::Console::SetFilter(plat::LogType::Log);

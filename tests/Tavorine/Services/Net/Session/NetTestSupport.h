@@ -74,6 +74,17 @@ class LoopbackServer {
   std::vector<std::thread> conns_;
 };
 
+// A server handler that keeps every connection's received bytes, by connection index.
+class MultiSink {
+ public:
+  LoopbackServer::Handler Handler();
+  Bytes Of(std::size_t i);
+
+ private:
+  std::mutex mu_;
+  std::vector<Bytes> conns_;
+};
+
 using testsupport::ClosedPort;
 
 // Records console lines from every thread while alive; turns the console echo off.

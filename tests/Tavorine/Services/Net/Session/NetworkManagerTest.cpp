@@ -2,7 +2,6 @@
 #include "Tavorine/Services/Net/Session/NetworkManager.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <asio/ip/address.hpp>
 
@@ -55,33 +54,6 @@ struct Rig {
     return PumpUntil([&] { return std::find(trace.begin(), trace.end(), line) != trace.end(); });
   }
   std::vector<std::string> Take() { return std::exchange(trace, {}); }
-};
-
-// Every connection's received bytes, by connection index.
-struct MultiSink {
-  std::mutex mu;
-  std::vector<Bytes> conns;
-  LoopbackServer::Handler Handler() {
-    return [this](Peer& p) {
-      std::size_t me;
-      {
-        std::lock_guard lk(mu);
-        me = conns.size();
-        conns.emplace_back();
-      }
-      std::uint8_t buf[4096];
-      for (;;) {
-        const ssize_t n = ::recv(p.fd(), buf, sizeof buf, 0);
-        if (n <= 0) return;
-        std::lock_guard lk(mu);
-        conns[me].insert(conns[me].end(), buf, buf + n);
-      }
-    };
-  }
-  Bytes Of(std::size_t i) {
-    std::lock_guard lk(mu);
-    return i < conns.size() ? conns[i] : Bytes{};
-  }
 };
 
 }  // namespace
