@@ -6,13 +6,7 @@
 namespace {
 
 using namespace plat;
-using scenetest::AddRecorder;
-using scenetest::Log;
-using scenetest::Only;
-using scenetest::Recorder;
-using scenetest::SceneTest;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace scenetest;
 
 class Destroying : public SceneTest {};
 

@@ -6,12 +6,7 @@
 namespace {
 
 using namespace plat;
-using scenetest::Log;
-using scenetest::Only;
-using scenetest::Recorder;
-using scenetest::SceneTest;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace scenetest;
 
 class Cloning : public SceneTest {};
 

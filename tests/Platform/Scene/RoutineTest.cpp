@@ -9,26 +9,23 @@
 namespace {
 
 using namespace plat;
-using scenetest::Log;
-using scenetest::SceneTest;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace scenetest;
 
 class Routines_ : public SceneTest {
  protected:
   Log log;
-  void Note(const std::string& s) { log.push_back(s + "@" + std::to_string(Time::frameCount())); }
+  void Note(const std::string& s) { log.push_back(AtFrame(s)); }
   Behaviour* Owner(const char* name = "owner") { return GameObject::Create(name)->AddComponent<Behaviour>(); }
 };
 
 // Coroutine bodies are free functions taking what they use by value or by pointer that
 // outlives them.
 Routine Steps(Log* log) {
-  log->push_back("a@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("a"));
   co_await NextFrame{};
-  log->push_back("b@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("b"));
   co_await NextFrame{};
-  log->push_back("c@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("c"));
 }
 
 TEST_F(Routines_, FirstStepRunsAtOnceThenOneStepPerFrame) {
@@ -41,11 +38,11 @@ TEST_F(Routines_, FirstStepRunsAtOnceThenOneStepPerFrame) {
 
 Routine Waits(Log* log, float game, float real) {
   co_await WaitForSeconds{game};
-  log->push_back("game@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("game"));
   co_await WaitForSecondsRealtime{real};
-  log->push_back("real@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("real"));
   co_await WaitForSeconds{0};
-  log->push_back("zero@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("zero"));
 }
 
 TEST_F(Routines_, WaitsOnGameAndRealTime) {
@@ -66,13 +63,13 @@ struct Op {
 
 Routine AwaitOps(Log* log, Op* op, std::shared_ptr<Op> shared, AsyncOperation async) {
   co_await *op;
-  log->push_back("op@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("op"));
   co_await shared;
-  log->push_back("shared@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("shared"));
   co_await async;
-  log->push_back("async@" + std::to_string(Time::frameCount()) + (async.succeeded() ? " ok" : " failed"));
+  log->push_back(AtFrame("async") + (async.succeeded() ? " ok" : " failed"));
   co_await WaitUntil{[op] { return !op->done; }};
-  log->push_back("until@" + std::to_string(Time::frameCount()));
+  log->push_back(AtFrame("until"));
 }
 
 TEST_F(Routines_, AwaitsOperationsUntilDone) {

@@ -8,13 +8,7 @@
 namespace {
 
 using namespace plat;
-using scenetest::AddRecorder;
-using scenetest::Log;
-using scenetest::Only;
-using scenetest::Recorder;
-using scenetest::SceneTest;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace scenetest;
 
 class Scenes : public SceneTest {
  protected:

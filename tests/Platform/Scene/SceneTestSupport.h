@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the scene runtime tests: a fresh runtime per test, captured console lines, and a
-// component that records every callback it receives.
+// component that records every callback it receives. Test files take it all with
+// `using namespace scenetest;`.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +15,15 @@
 
 namespace scenetest {
 
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
 using Log = std::vector<std::string>;
+
+// "<what>@<frame>": an entry stamped with the frame it was made in.
+inline std::string AtFrame(std::string_view what) {
+  return std::string(what) + "@" + std::to_string(plat::Time::frameCount());
+}
 
 class SceneTest : public ::testing::Test {
  protected:

@@ -8,18 +8,13 @@
 namespace {
 
 using namespace plat;
-using scenetest::Log;
-using scenetest::Only;
-using scenetest::Recorder;
-using scenetest::SceneTest;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace scenetest;
 
 class Timing : public SceneTest {
  protected:
   Log log;
   Timers::Fn Note(std::string s) {
-    return [this, s] { log.push_back(s + "@" + std::to_string(Time::frameCount())); };
+    return [this, s] { log.push_back(AtFrame(s)); };
   }
 };
 
@@ -38,7 +33,7 @@ TEST_F(Timing, AfterRunsOnceWhenGameTimeReachesIt) {
 
 TEST_F(Timing, ZeroDelaySetDuringAFrameRunsInTheNextOne) {
   Timers::After(0.0f, [this] {
-    log.push_back("outer@" + std::to_string(Time::frameCount()));
+    log.push_back(AtFrame("outer"));
     Timers::After(0.0f, Note("inner"));
   });
   Step(3);
