@@ -1,0 +1,217 @@
+#include "Tavorine/Core/Input/InputManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+
+#include "Platform/Base/Console.h"
+#include "Platform/Input/Input.h"
+#include "Platform/Input/Screen.h"
+#include "Platform/Physics/RaycastHit.h"
+#include "Platform/Runtime/TypeBuilder.h"
+#include "Platform/Scene/Instantiate.h"
+#include "Platform/UI/EventSystem.h"
+#include "Tavorine/Core/Input/InputBackground.h"
+#include "Tavorine/Core/Input/InputHandler.h"
+#include "Tavorine/Core/Input/detail/FireList.h"
+
+namespace Tavorine {
+namespace {
+
+// Whole pixels, truncated toward zero; out-of-range and NaN coordinates are pinned.
+int ToPixel(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483520.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+bool OnScreen(int x, int y) { return x >= 0 && x <= plat::Screen::width() && y >= 0 && y <= plat::Screen::height(); }
+
+}  // namespace
+
+void detail::LogInputCallbackError(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    plat::Console::Exception(std::string(x.what()) + " [in an input callback]");
+  } catch (...) {
+    plat::Console::Exception("unknown exception [in an input callback]");
+  }
+}
+
+void InputManager::Reflect(plat::TypeBuilder<InputManager>& t) {
+  t.Implements<IInputManager>();
+  t.Constructor<>();
+  t.StaticField("IsBgActived", &InputManager::IsBgActived);
+  t.Method("IsTouchedUI", &InputManager::IsTouchedUI);
+  t.Method("IsTouchUIGiven", &InputManager::IsTouchUIGiven);
+  t.Method("SetIgnoreUITouchPanels", &InputManager::SetIgnoreUITouchPanels);
+  t.Method("GetTouchCount", &InputManager::GetTouchCount);
+  t.Method("AddTouchEvent", &InputManager::AddTouchEvent);
+  t.Method("RemoveTouchEvent", &InputManager::RemoveTouchEvent);
+  t.Method("AddTouch2DEvent", &InputManager::AddTouch2DEvent);
+  t.Method("RemoveTouch2DEvent", &InputManager::RemoveTouch2DEvent);
+  t.Method("SetTouchZoomEvent", &InputManager::SetTouchZoomEvent);
+  t.Method("SetTouch3DEvent", &InputManager::SetTouch3DEvent);
+}
+
+// ---- lifecycle ----
+
+void InputManager::Init() {
+  isTouching = false;
+  isMoving = false;
+  if (!InputHandler::Instance()) {
+    const plat::Prefab bg = InputBackground::Build();
+    plat::Instantiate(bg);
+    plat::Console::Warning(kMissingCatcherWarning);
+  }
+  OnInitialized();
+}
+
+void InputManager::Update() {
+  Module::Update();
+  // The interface's pointer events of this frame come first: a press the catcher received must
+  // be known when this pass sees the press begin.
+  if (plat::EventSystem* es = plat::EventSystem::current()) es->Process();
+
+  const int n = plat::Input::touchCount();
+  Inputcountpre[2] = Inputcountpre[1];
+  Inputcountpre[1] = Inputcountpre[0];
+  Inputcountpre[0] = n;
+  if (Inputcountpre[0] == 0 && Inputcountpre[1] == 0 && Inputcountpre[2] == 0) isTouching = false;
+
+  if (n == 2) {
+    TwoFingers();
+    isTouching = false;
+    IsBgActived = false;
+    return;  // the zoom stays in progress
+  }
+  if (n < 2) Pointer();
+  // A third finger ends a zoom.
+  isTwoTouchZooming = false;
+  IsBgActived = false;
+}
+
+void InputManager::TwoFingers() {
+  const plat::Touch& t0 = plat::Input::GetTouch(0);
+  const plat::Touch& t1 = plat::Input::GetTouch(1);
+  const plat::Vector2 c = (t0.position + t1.position) * 0.5f;
+  const float d = plat::Vector2::Distance(t0.position, t1.position);
+  if (!isTwoTouchZooming && !IsTouchedUI()) {
+    isTwoTouchZooming = true;
+    lastTowTouchDist = firstTwoTouchDist = d;
+    Fire(m_OnTouchZoomBeginAction, -1, -1);
+    return;
+  }
+  // Only a zoom that began off the interface takes steps: a pinch over it does not zoom.
+  if (!isTwoTouchZooming) return;
+  const bool moved = t0.phase == plat::TouchPhase::Moved || t1.phase == plat::TouchPhase::Moved;
+  if (std::abs(lastTowTouchDist - d) > kZoomStepDist && moved && lastTowTouchDist > 0.0f) {
+    // The ratio is taken against the previous step's distance: the first step reports 1.
+    detail::FireList(m_OnTouchZoomedAction, firingZoom_, ToPixel(c.x), ToPixel(c.y), firstTwoTouchDist / lastTowTouchDist);
+    lastTowTouchDist = d;
+  }
+}
+
+void InputManager::Pointer() {
+  const plat::Vector2 p = plat::Input::mousePosition();
+  const int x = ToPixel(p.x), y = ToPixel(p.y);
+  if (plat::Input::GetMouseButtonDown(0)) {
+    if (isTouching || !OnScreen(x, y)) return;
+    Begin2D(x, y);
+    Begin3DCheck(x, y);
+    Fire(m_eventTouchBeginAction, x, y);
+  } else if (plat::Input::GetMouseButton(0)) {
+    const std::int64_t dx = std::llabs(std::int64_t(x) - lastTouchX), dy = std::llabs(std::int64_t(y) - lastTouchY);
+    const bool away = isMoving || dx > MIN_MOVE_START_DIST || dy > MIN_MOVE_START_DIST;
+    if (!OnScreen(x, y) || !away || (dx == 0 && dy == 0)) return;
+    Move2D(x, y);
+    Fire(m_eventTouchMoveAction, x, y);
+  } else if (plat::Input::GetMouseButtonUp(0)) {
+    if (!isTouching) return;
+    End2D(x, y);
+    End3DCheck(x, y);
+    Fire(m_eventTouchEndAction, x, y);
+  }
+}
+
+void InputManager::Begin2D(int x, int y) {
+  if (!IsBgActived) return;
+  lastTouchX = x;
+  lastTouchY = y;
+  isTouching = true;
+  Fire(m_OnTouchBeginAction, x, y);
+}
+
+void InputManager::Move2D(int x, int y) {
+  if (!isTouching) return;
+  lastTouchX = x;
+  lastTouchY = y;
+  isMoving = true;
+  Fire(m_OnTouchMoveAction, x, y);
+}
+
+void InputManager::End2D(int x, int y) {
+  if (!isTouching) return;
+  isTouching = false;
+  IsTouchedUI();
+  // A tap released on an ignored panel or on interface graphics is not the world's.
+  if (m_ignoreUITouched && !isMoving) return;
+  isMoving = false;
+  Fire(m_OnTouchEndAction, x, y);
+}
+
+// ---- callbacks ----
+
+void InputManager::Fire(const plat::DelegateList<void(int, int)>& list, int x, int y) {
+  detail::FireList(list, firing2_, x, y);
+}
+
+void InputManager::AddTouchEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
+  m_eventTouchBeginAction.Add(std::move(begin));
+  m_eventTouchMoveAction.Add(std::move(move));
+  m_eventTouchEndAction.Add(std::move(end));
+}
+
+void InputManager::RemoveTouchEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
+  m_eventTouchBeginAction.Remove(begin);
+  m_eventTouchMoveAction.Remove(move);
+  m_eventTouchEndAction.Remove(end);
+}
+
+void InputManager::AddTouch2DEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
+  m_OnTouchBeginAction.Add(std::move(begin));
+  m_OnTouchMoveAction.Add(std::move(move));
+  m_OnTouchEndAction.Add(std::move(end));
+}
+
+void InputManager::RemoveTouch2DEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
+  m_OnTouchBeginAction.Remove(begin);
+  m_OnTouchMoveAction.Remove(move);
+  m_OnTouchEndAction.Remove(end);
+}
+
+void InputManager::SetTouchZoomEvent(TouchEvent zoomBegin, TouchZoomEvent zoomed) {
+  m_OnTouchZoomBeginAction.Clear();
+  m_OnTouchZoomBeginAction.Add(std::move(zoomBegin));
+  m_OnTouchZoomedAction.Clear();
+  m_OnTouchZoomedAction.Add(std::move(zoomed));
+}
+
+void InputManager::SetTouch3DEvent(Touch3DEvent begin, Touch3DEvent hit, Touch3DEvent end,
+                                   Touch3DEvent releaseOutside) {
+  m_OnTouchBegan3DCheckAction.Clear();
+  m_OnTouchBegan3DCheckAction.Add(std::move(begin));
+  m_On3DCheckAction.Clear();
+  m_On3DCheckAction.Add(std::move(hit));
+  m_OnTouchEnded3DCheckAction.Clear();
+  m_OnTouchEnded3DCheckAction.Add(std::move(end));
+  m_OnTouch3DReleaseOutside.Clear();
+  m_OnTouch3DReleaseOutside.Add(std::move(releaseOutside));
+}
+
+std::int32_t InputManager::GetTouchCount() { return plat::Input::touchCount(); }
+
+}  // namespace Tavorine

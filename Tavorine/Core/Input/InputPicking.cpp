@@ -1,0 +1,102 @@
+// The 3D picks of the input module: objects on the layer "RaycastCollider" under the pointer.
+#include <string>
+
+#include "Platform/Base/Console.h"
+#include "Platform/Math/Mathf.h"
+#include "Platform/Physics/Camera.h"
+#include "Platform/Physics/Collider.h"
+#include "Platform/Physics/LayerMask.h"
+#include "Platform/Physics/Physics.h"
+#include "Tavorine/Core/Input/InputManager.h"
+#include "Tavorine/Core/Input/detail/FireList.h"
+
+namespace Tavorine {
+namespace {
+
+const plat::GameObject* ParentOf(const plat::GameObject& g) {
+  const plat::Transform* p = g.transform().parent();
+  return p ? p->gameObject() : nullptr;
+}
+
+std::string ColliderName(const plat::RaycastHit& h) {
+  const plat::Collider* c = h.collider();
+  return c ? c->name() : std::string();
+}
+
+}  // namespace
+
+std::vector<plat::RaycastHit> InputManager::RayCashHit3D(int x, int y, std::int32_t& nIndex) {
+  nIndex = -1;
+  plat::Camera* cam = plat::Camera::main();
+  if (!cam) {
+    plat::Console::Warning("RayCashHit3D: there is no main camera");
+    return {};
+  }
+  const plat::Ray ray = cam->ScreenPointToRay({static_cast<float>(x), static_cast<float>(y), 0.0f});
+  std::vector<plat::RaycastHit> hits =
+      plat::Physics::RaycastAll(ray, plat::Mathf::Infinity, plat::LayerMask::GetMask(kRaycastLayer));
+  float top = 0.0f;
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    const plat::Transform* t = hits[i].transform();
+    if (!t) continue;
+    const float h = t->position().y;
+    if (nIndex < 0 || h > top) {
+      nIndex = static_cast<std::int32_t>(i);
+      top = h;
+    }
+  }
+  return hits;
+}
+
+bool InputManager::Begin3DCheck(int x, int y) {
+  if (IsTouchedUI() || !plat::Camera::main()) return false;
+  std::int32_t index = -1;
+  const std::vector<plat::RaycastHit> hits = RayCashHit3D(x, y, index);
+  if (index >= 0) {
+    const plat::RaycastHit& hit = hits[static_cast<std::size_t>(index)];
+    plat::GameObject* go = hit.gameObject();
+    if (const plat::GameObject* parent = go ? ParentOf(*go) : nullptr) {
+      m_touch3DParent = parent->name();
+      m_touch3DCollider = plat::MakeWeak(go);
+      const std::string parentName = m_touch3DParent, collider = ColliderName(hit);
+      detail::FireList(m_OnTouchBegan3DCheckAction, firing3D_, x, y, parentName, collider);
+      return true;
+    }
+  }
+  m_touch3DParent.clear();
+  m_touch3DCollider = {};
+  return false;
+}
+
+bool InputManager::End3DCheck(int x, int y) {
+  // Without the checks the picked object stays remembered.
+  if (IsTouchedUI() || !plat::Camera::main()) return false;
+  std::int32_t index = -1;
+  const std::vector<plat::RaycastHit> hits = RayCashHit3D(x, y, index);
+  const plat::GameObject* picked = m_touch3DCollider.get();
+  std::string parentName;  // of the last hit looked at
+  for (const plat::RaycastHit& hit : hits) {
+    const plat::GameObject* go = hit.gameObject();
+    const plat::GameObject* parent = go ? ParentOf(*go) : nullptr;
+    if (!parent) continue;
+    parentName = parent->name();
+    if (go != picked) continue;
+    const std::string collider = ColliderName(hit);
+    m_touch3DParent.clear();
+    m_touch3DCollider = {};
+    detail::FireList(m_On3DCheckAction, firing3D_, x, y, parentName, collider);
+    detail::FireList(m_OnTouchEnded3DCheckAction, firing3D_, x, y, parentName, collider);
+    return true;
+  }
+  const std::string none;
+  if (picked) {
+    const std::string pickedParent = m_touch3DParent;
+    detail::FireList(m_OnTouch3DReleaseOutside, firing3D_, x, y, pickedParent, none);
+  }
+  m_touch3DParent.clear();
+  m_touch3DCollider = {};
+  detail::FireList(m_OnTouchEnded3DCheckAction, firing3D_, x, y, parentName, none);
+  return false;
+}
+
+}  // namespace Tavorine
