@@ -10,8 +10,9 @@
 //   };
 //
 // The macro gives the class its descriptor (Foo::StaticType(), GetType()) and registers it at
-// start-up; `Reflect` is optional and lists what is reachable by name. The macro leaves the
-// access at private. Nested classes use "Ns.Outer+Inner".
+// start-up; `Reflect` is optional and lists what is reachable by name, and may name the class
+// itself or classes that name it back. The macro leaves the access at private. Nested classes
+// use "Ns.Outer+Inner".
 #include <string>
 
 #include "Platform/Runtime/Type.h"
@@ -36,8 +37,7 @@ class TypeBuilder;
  public:                                                                                     \
   using Super = BaseT;                                                                       \
   static const ::plat::Type& StaticType() {                                                  \
-    static const ::plat::Type& t = ::plat::detail::DefineClass<Self, BaseT>(FullName);       \
-    return t;                                                                                \
+    return ::plat::detail::ClassType<Self, BaseT>(FullName);                                 \
   }                                                                                          \
   const ::plat::Type& GetType() const override { return StaticType(); }                      \
                                                                                              \
@@ -49,9 +49,7 @@ class TypeBuilder;
  public:                                                                                     \
   using Super = BaseT;                                                                       \
   static const ::plat::Type& StaticType() {                                                  \
-    static const ::plat::Type& t =                                                           \
-        ::plat::detail::DefineClass<Self, BaseT>(FullName, Assembly, ::plat::TypeOrigin::Module); \
-    return t;                                                                                \
+    return ::plat::detail::ClassType<Self, BaseT>(FullName, Assembly, ::plat::TypeOrigin::Module); \
   }                                                                                          \
   const ::plat::Type& GetType() const override { return StaticType(); }                      \
                                                                                              \
@@ -63,8 +61,7 @@ class TypeBuilder;
 #define PLAT_INTERFACE(Self, FullName)                                                       \
  public:                                                                                     \
   static const ::plat::Type& StaticType() {                                                  \
-    static const ::plat::Type& t = ::plat::detail::DefineInterface<Self>(FullName);          \
-    return t;                                                                                \
+    return ::plat::detail::InterfaceType<Self>(FullName);                                    \
   }                                                                                          \
                                                                                              \
  private:                                                                                    \

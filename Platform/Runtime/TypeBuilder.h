@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "Platform/Runtime/Object.h"
+#include "Platform/Runtime/TypeDefinition.h"
 #include "Platform/Runtime/TypeOf.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Platform/Runtime/Value.h"
@@ -54,6 +55,16 @@ decltype(auto) ArgAs(const Value& v) {
     auto p = v.Cast<std::shared_ptr<U>>();
     if (!p) throw ArgumentNullError("a null object was passed for a reference parameter");
     return static_cast<A>(*p);
+  } else if constexpr (std::is_pointer_v<U> && std::is_polymorphic_v<std::remove_pointer_t<U>>) {
+    // Borrowed for the call: the argument keeps the object alive.
+    using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+    Object* o = v.ObjectOrBridge();
+    if (!o) {
+      if (v.IsNull()) return static_cast<U>(nullptr);
+      v.ThrowCast(TypeOf<P>());
+    }
+    if (P* p = dynamic_cast<P*>(o)) return static_cast<U>(p);
+    v.ThrowCast(TypeOf<P>());
   } else {
     return v.As<U>();
   }
@@ -310,25 +321,50 @@ void FillClass(Type& t) {
 }
 
 template <class Self, class Base>
-const Type& DefineClass(std::string_view fullName, std::string_view assembly = kFrameworkAssembly,
-                        TypeOrigin origin = TypeOrigin::Framework) {
+Type& DeclareClass(const Type& base, std::string_view fullName, std::string_view assembly, TypeOrigin origin) {
   static_assert(std::is_base_of_v<Object, Self>, "PLAT_TYPE classes derive from plat::Object");
   static_assert(std::is_base_of_v<Base, Self>);
-  Type& t = TypeRegistry::Get().Register({std::string(fullName), std::string(assembly), TypeKind::Class, origin,
-                                          &Base::StaticType(), &typeid(Self)});
+  return TypeRegistry::Get().Register(
+      {std::string(fullName), std::string(assembly), TypeKind::Class, origin, &base, &typeid(Self)});
+}
+
+// Registers and fills a new descriptor on every call (module hosts registering a module's types).
+template <class Self, class Base>
+const Type& DefineClass(std::string_view fullName, std::string_view assembly = kFrameworkAssembly,
+                        TypeOrigin origin = TypeOrigin::Framework) {
+  Type& t = DeclareClass<Self, Base>(Base::StaticType(), fullName, assembly, origin);
   FillClass<Self>(t);
   return t;
 }
 
+// The descriptor behind PLAT_TYPE and PLAT_MODULE_TYPE: defined on first use, once.
+template <class Self, class Base>
+const Type& ClassType(std::string_view fullName, std::string_view assembly = kFrameworkAssembly,
+                      TypeOrigin origin = TypeOrigin::Framework) {
+  if (const Type* t = typeSlot<Self>.ready.load(std::memory_order_acquire)) return *t;
+  // First, since a base's Reflect may name Self and so define it.
+  const Type& base = Base::StaticType();
+  return DefineOnce<Self>(
+      [&]() -> Type& { return DeclareClass<Self, Base>(base, fullName, assembly, origin); }, &FillClass<Self>);
+}
+
 template <class Self>
-const Type& DefineInterface(std::string_view fullName) {
-  Type& t = TypeRegistry::Get().Register({std::string(fullName), std::string(kFrameworkAssembly),
-                                          TypeKind::Interface, TypeOrigin::Framework, nullptr, &typeid(Self)});
+void FillInterface(Type& t) {
   if constexpr (Reflectable<Self>) {
     TypeBuilder<Self> b(t);
     Self::Reflect(b);
   }
-  return t;
+}
+
+// The descriptor behind PLAT_INTERFACE.
+template <class Self>
+const Type& InterfaceType(std::string_view fullName) {
+  return DefineOnce<Self>(
+      [&]() -> Type& {
+        return TypeRegistry::Get().Register({std::string(fullName), std::string(kFrameworkAssembly),
+                                             TypeKind::Interface, TypeOrigin::Framework, nullptr, &typeid(Self)});
+      },
+      &FillInterface<Self>);
 }
 
 }  // namespace detail

@@ -90,6 +90,12 @@ template <class T>
 struct BuiltinOf<std::shared_ptr<T>> {
   static const Type& Get() { return TypeOf<T>(); }
 };
+// A pointer parameter to an object names the object's type.
+template <class T>
+  requires std::is_polymorphic_v<T>
+struct BuiltinOf<T*> {
+  static const Type& Get() { return TypeOf<T>(); }
+};
 template <class T>
 struct BuiltinOf<Weak<T>> {
   static const Type& Get() { return TypeOf<T>(); }
