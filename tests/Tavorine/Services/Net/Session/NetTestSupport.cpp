@@ -121,9 +121,9 @@ void LoopbackServer::AcceptLoop() {
       break;
     }
     fds_.push_back(fd);
-    ++accepted_;
-    conns_.emplace_back([this, fd] {
-      Peer p(fd);
+    const int index = accepted_++;
+    conns_.emplace_back([this, fd, index] {
+      Peer p(fd, index);
       handler_(p);
       ::shutdown(fd, SHUT_RDWR);
     });
@@ -160,11 +160,11 @@ LoopbackServer::Handler LoopbackServer::Echo() {
 
 LoopbackServer::Handler MultiSink::Handler() {
   return [this](Peer& p) {
-    std::size_t me;
+    // By acceptance, not by when the handler thread starts: a later connection's thread may run first.
+    const auto me = static_cast<std::size_t>(p.index());
     {
       std::lock_guard lk(mu_);
-      me = conns_.size();
-      conns_.emplace_back();
+      if (conns_.size() <= me) conns_.resize(me + 1);
     }
     std::uint8_t buf[4096];
     for (;;) {

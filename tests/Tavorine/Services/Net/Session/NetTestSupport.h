@@ -30,7 +30,7 @@ Bytes Pattern(std::size_t n, std::uint8_t seed);  // n bytes that differ by posi
 // One accepted connection, used on its own server thread.
 class Peer {
  public:
-  explicit Peer(int fd) : fd_(fd) {}
+  Peer(int fd, int index) : fd_(fd), index_(index) {}
   bool Send(std::span<const std::uint8_t> bytes);
   bool SendFragments(std::span<const std::uint8_t> bytes, std::size_t chunk, std::chrono::microseconds gap = 0us);
   // Exactly n bytes, or none on time-out or end of stream.
@@ -39,9 +39,11 @@ class Peer {
   bool RecvUntilClosed(Bytes& out, std::chrono::milliseconds timeout = 5000ms);
   void Close();
   int fd() const { return fd_; }
+  int index() const { return index_; }  // in order of acceptance, from 0
 
  private:
   int fd_;
+  int index_;
 };
 
 class LoopbackServer {
@@ -74,7 +76,7 @@ class LoopbackServer {
   std::vector<std::thread> conns_;
 };
 
-// A server handler that keeps every connection's received bytes, by connection index.
+// A server handler that keeps every connection's received bytes, by Peer::index().
 class MultiSink {
  public:
   LoopbackServer::Handler Handler();
