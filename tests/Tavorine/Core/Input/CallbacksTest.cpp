@@ -116,3 +116,39 @@ TEST_F(Callbacks, TheModuleIsCreatedByClassNameAndFoundByItsInterface) {
 }
 
 }  // namespace
+
+namespace {
+
+using inputtest::InputTest;
+using inputtest::Log;
+
+// What the game-rules module does: calls by name with its own callbacks, and removes them later.
+TEST_F(InputTest, ScriptCallbacksAreAddedAndRemovedByName) {
+  using Dyn = plat::Delegate<plat::DynamicCallback>;
+  Log seen;
+  int fn = 0;  // stands for the script function: its identity
+  auto make = [&] {
+    return Dyn::WithKey(
+        [&seen](std::span<const plat::Value> a) {
+          seen.push_back(std::to_string(a[0].As<int>()) + "," + std::to_string(a[1].As<int>()));
+          return plat::Value();
+        },
+        plat::DelegateKey::Of(&fn, 0));
+  };
+  const plat::Value self(std::static_pointer_cast<plat::Object>(mgr));
+  const plat::Type& t = Tavorine::InputManager::StaticType();
+  const Dyn callback = make();
+  const std::vector<plat::Value> add{plat::Value(callback), plat::Value(), plat::Value()};
+  t.Call(self, "AddTouchEvent", add);
+  Touch(7, 8);
+  EXPECT_EQ(seen, (Log{"7,8"}));
+  Lift();
+  const std::vector<plat::Value> remove{plat::Value(callback), plat::Value(), plat::Value()};
+  t.Call(self, "RemoveTouchEvent", remove);
+  seen.clear();
+  Touch(7, 8);
+  EXPECT_EQ(seen, Log{});
+  EXPECT_EQ(t.Call(self, "GetTouchCount", {}).As<int>(), 1);
+}
+
+}  // namespace
