@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/DrainUntil.h"
 // A fresh headless application for framework tests: content, data and cache folders in a
 // temporary directory, preferences in memory, the scene runtime reset, the console captured.
 #include <chrono>
@@ -71,14 +72,10 @@ class AppTest : public ::testing::Test {
     Tavorine::CoreUtils::ClearCore();
   }
 
-  // Drains the main-thread queue (web completions) until `done` or about two seconds pass.
+  // Drains the main-thread queue (web completions) until `done` or the shared time limit.
   template <class F>
   static bool DrainUntil(F done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
-      plat::MainThread::Drain();
-      if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+    return testsupport::DrainUntil(done);
   }
   // Frames until `done` or about two seconds pass.
   template <class F>
