@@ -1,5 +1,10 @@
 #pragma once
-// How the hot-fix host runs the game-rules module.
+// How the hot-fix host runs the game-rules module. The plug-in configuration picks it by naming
+// one of the service classes:
+//   Reflect      the image is a native module, driven through the type registry
+//   Interpreter  the image runs in the script interpreter
+//   NativeCode   what the plain service class reports; it still runs the interpreter
+//   Mendo        no service class reports it; one that did would run the interpreter
 #include <cstdint>
 
 #include "Platform/Runtime/Enum.h"
