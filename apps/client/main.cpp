@@ -1,9 +1,14 @@
 // The client: boots the platform loop on the bundled sample content and runs it headless,
-// in real time, until --frames N frames have run or SIGINT/SIGTERM arrives.
+// in real time, until --frames N frames have run or SIGINT/SIGTERM arrives. --plugin-config FILE
+// boots the framework from that plug-in configuration (plain XML) instead of the content
+// folder's scrambled "Plugin.xml".
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,8 @@
 #include "Platform/Templates/TemplateAssets.h"
 #include "Platform/Web/Web.h"
 #include "Tavorine/Core/GameApp.h"
+#include "Tavorine/Core/PluginConfig.h"
+#include "Tavorine/Core/PluginManager.h"
 
 namespace {
 
@@ -23,7 +30,9 @@ void OnSignal(int) { g_stop.store(true); }
 struct Options {
   long long frames = 0;  // 0: until stopped
   float fps = 60.0f;
+  std::string pluginConfig;
 };
+Options g_options;
 
 Options ReadOptions(const std::vector<std::string>& args) {
   Options o;
@@ -34,6 +43,8 @@ Options ReadOptions(const std::vector<std::string>& args) {
       o.frames = std::stoll(args[++i]);
     } else if (a == "--fps" && hasValue) {
       o.fps = std::stof(args[++i]);
+    } else if (a == "--plugin-config" && hasValue) {
+      o.pluginConfig = args[++i];
     } else {
       throw std::invalid_argument("unknown option: " + a);
     }
@@ -41,11 +52,31 @@ Options ReadOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+// The framework entry registering what the --plugin-config file names; an error in the file
+// leaves the framework uninitialised, as with "Plugin.xml".
+class ConfiguredGameApp : public Tavorine::GameApp {
+  PLAT_COMPONENT(ConfiguredGameApp, Tavorine::GameApp, "Client.ConfiguredGameApp")
+
+ public:
+  ConfiguredGameApp() = default;
+  ConfiguredGameApp(const ConfiguredGameApp&) = delete;
+
+  void OnAddPlugin() override {
+    std::ifstream in(g_options.pluginConfig, std::ios::binary);
+    if (!in) throw std::runtime_error("client: cannot read " + g_options.pluginConfig);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Tavorine::PluginConfig::Register(xml, *Tavorine::PluginManager::Instance(),
+                                     [] { return plat::Time::realtimeSinceStartup(); });
+  }
+};
+
 // The main scene holds the framework entry, configured from "Plugin.xml". A restart loads
 // "GameApp", which is the same scene under its other name.
 void BuildMainScene(plat::Scene&) {
-  auto* app = plat::GameObject::Create("GameApp")->AddComponent<Tavorine::GameApp>();
-  app->mIsUsePluginConfig = true;
+  auto* go = plat::GameObject::Create("GameApp");
+  Tavorine::GameApp* app =
+      g_options.pluginConfig.empty() ? go->AddComponent<Tavorine::GameApp>() : go->AddComponent<ConfiguredGameApp>();
+  app->mIsUsePluginConfig = g_options.pluginConfig.empty();
   // The sample client shows every console message unless the "LogType" preference says otherwise.
   app->logLevel = plat::LogType::Log;
 }
@@ -53,7 +84,7 @@ void BuildMainScene(plat::Scene&) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options opt;
+  Options& opt = g_options;
   try {
     opt = ReadOptions(plat::Application::ParseCommandLine(argc, argv));
   } catch (const std::exception& e) {
