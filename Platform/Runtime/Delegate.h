@@ -153,8 +153,11 @@ class Delegate<R(A...)> {
   std::shared_ptr<const Core> core_;
 };
 
-// Callbacks called in the order they were added. While the list runs, each step reads the
-// length again, so entries added during a call run in the same pass and removed ones do not.
+// A combined callback: entries run in the order they were added. Firing runs the entries as they
+// stood when it started; entries added or removed meanwhile (the running one included) count from
+// the next firing. The entries sit in an immutable vector that Add and Remove replace, so firing
+// only holds a reference to the current one: it allocates nothing, may nest, and an exception
+// from an entry leaves the firing (the entries after it do not run) with the list as it was.
 template <class Sig>
 class DelegateList;
 
@@ -164,20 +167,34 @@ class DelegateList<R(A...)> {
   using Entry = Delegate<R(A...)>;
 
   void Add(Entry d) {
-    if (d) items_.push_back(std::move(d));
+    if (!d) return;
+    auto next = std::make_shared<Items>();
+    next->reserve(size() + 1);
+    if (items_) next->assign(items_->begin(), items_->end());
+    next->push_back(std::move(d));
+    items_ = std::move(next);
   }
   // Removes the last entry equal to `d`; false when there is none.
   bool Remove(const Entry& d) {
-    for (std::size_t i = items_.size(); i-- > 0;)
-      if (items_[i] == d) {
-        items_.erase(items_.begin() + std::ptrdiff_t(i));
+    const std::size_t n = size();
+    for (std::size_t i = n; i-- > 0;)
+      if ((*items_)[i] == d) {
+        if (n == 1) {
+          items_.reset();
+          return true;
+        }
+        auto next = std::make_shared<Items>();
+        next->reserve(n - 1);
+        next->insert(next->end(), items_->begin(), items_->begin() + std::ptrdiff_t(i));
+        next->insert(next->end(), items_->begin() + std::ptrdiff_t(i) + 1, items_->end());
+        items_ = std::move(next);
         return true;
       }
     return false;
   }
   bool Contains(const Entry& d) const {
-    for (const Entry& e : items_)
-      if (e == d) return true;
+    for (std::size_t i = 0; i < size(); ++i)
+      if ((*items_)[i] == d) return true;
     return false;
   }
   DelegateList& operator+=(Entry d) {
@@ -188,30 +205,29 @@ class DelegateList<R(A...)> {
     Remove(d);
     return *this;
   }
-  void Clear() { items_.clear(); }
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  const Entry& operator[](std::size_t i) const { return items_[i]; }
+  void Clear() { items_.reset(); }
+  std::size_t size() const { return items_ ? items_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  // Valid until the list next changes.
+  const Entry& operator[](std::size_t i) const { return (*items_)[i]; }
 
   // Returns the last entry's result, as a combined callback does.
   R operator()(A... a) const {
+    const std::shared_ptr<const Items> fire = items_;  // keeps this firing's entries alive
     if constexpr (std::is_void_v<R>) {
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        Entry e = items_[i];  // the entry may remove itself
-        e(a...);
-      }
+      if (fire)
+        for (const Entry& e : *fire) e(a...);
     } else {
       R last{};
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        Entry e = items_[i];
-        last = e(a...);
-      }
+      if (fire)
+        for (const Entry& e : *fire) last = e(a...);
       return last;
     }
   }
 
  private:
-  std::vector<Entry> items_;
+  using Items = std::vector<Entry>;
+  std::shared_ptr<const Items> items_;
 };
 
 // In a Value: the same callback comes back out; a callback of another signature (or a dynamic

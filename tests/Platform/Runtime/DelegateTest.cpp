@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "Support/AllocationCounter.h"
 
 using namespace plat;
 
@@ -65,23 +66,90 @@ TEST_F(DelegateTest, ListCallsInOrderAndRemovesTheLastEqualEntry) {
   EXPECT_EQ(list.size(), 1u);
 }
 
-TEST_F(DelegateTest, ListChangedWhileRunning) {
+TEST_F(DelegateTest, FiringRunsTheEntriesAsTheyStoodWhenItStarted) {
   DelegateList<void(int)> list;
-  Delegate<void(int)> self;
+  Delegate<void(int)> self, gamma;
   self = [&](int x) {
     calls.push_back("self" + std::to_string(x));
-    list.Remove(self);  // removes itself mid-pass
-    list.Add(&Beta);    // runs in the same pass
+    list.Remove(self);   // removes itself: the next entry still runs
+    list.Add(&Beta);     // counts from the next firing
+    list.Remove(gamma);  // still runs in this firing
   };
+  gamma = [](int x) { calls.push_back("gamma" + std::to_string(x)); };
   list += self;
   list += &Alpha;
+  list += gamma;
   list(1);
-  // Each step reads the length again: Alpha moved into the removed slot and waits for the next
-  // pass; Beta, added during the pass, runs in it.
-  EXPECT_EQ(calls, (std::vector<std::string>{"self1", "beta1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"self1", "alpha1", "gamma1"}));
   calls.clear();
   list(2);
   EXPECT_EQ(calls, (std::vector<std::string>{"alpha2", "beta2"}));
+}
+
+TEST_F(DelegateTest, RemovalDuringFiringTakesTheLastEqualEntry) {
+  DelegateList<void(int)> list;
+  Delegate<void(int)> drop = [&](int) { list.Remove(&Alpha); };
+  list += &Alpha;
+  list += drop;
+  list += &Beta;
+  list += &Alpha;
+  list(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha1", "beta1", "alpha1"}));
+  calls.clear();
+  list(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha2", "beta2"}));  // the later Alpha went, then the first
+  EXPECT_FALSE(list.Contains(&Alpha));
+}
+
+TEST_F(DelegateTest, NestedFiring) {
+  DelegateList<int(int)> list;
+  std::vector<int> seen;
+  list += [&](int x) {
+    seen.push_back(x);
+    if (x > 0) seen.push_back(10 * list(x - 1));  // the inner firing returns the last entry's result
+    return x;
+  };
+  list += [&](int x) {
+    seen.push_back(-x);
+    return 100 + x;
+  };
+  EXPECT_EQ(list(1), 101);
+  EXPECT_EQ(seen, (std::vector<int>{1, 0, 0, 1000, -1}));
+}
+
+TEST_F(DelegateTest, AnEntryThatThrowsLeavesTheFiringAndTheListAsItWas) {
+  DelegateList<void(int)> list;
+  Delegate<void(int)> thrower = [&](int x) {
+    calls.push_back("throw" + std::to_string(x));
+    list.Remove(&Alpha);  // a change made before the throw stays
+    if (x == 1) throw InvalidOperationError("entry failed");
+  };
+  list += &Alpha;
+  list += thrower;
+  list += &Beta;
+  EXPECT_THROW(list(1), InvalidOperationError);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha1", "throw1"}));
+  calls.clear();
+  list(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"throw2", "beta2"}));
+  EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(DelegateTest, FiringASteadyListAllocatesNothing) {
+  Listener a{"a"};
+  int sum = 0;
+  DelegateList<void(int)> list;
+  list += Delegate<void(int)>::Bind(&a, &Listener::Other);
+  list += [&](int x) {
+    sum += x;
+    if (x > 0) list(0);  // nested
+  };
+  list += [&sum](int x) { sum -= 2 * x; };
+  list(1);
+  testsupport::StartCountingAllocations();
+  for (int i = 0; i < 100; ++i) list(1);
+  EXPECT_EQ(testsupport::StopCountingAllocations(), 0);
+  EXPECT_EQ(sum, -101);
 }
 
 TEST_F(DelegateTest, CallbacksInValues) {
