@@ -47,6 +47,8 @@ class DelegateCore {
   virtual Value DynamicInvoke(std::span<const Value> args) const = 0;
 
   bool SameAs(const DelegateCore& o) const { return this == &o || (keyed_ && o.keyed_ && key_ == o.key_); }
+  // What an adapter of this callback is keyed by: its own key, or its address when it has none.
+  DelegateKey Identity() const { return keyed_ ? key_ : DelegateKey::Of(this, 0); }
   const void* Target() const { return key_.target; }
 
  protected:
@@ -246,7 +248,7 @@ struct ValueTraits<Delegate<R(A...)>> {
           Value r = core->DynamicInvoke(args);
           if constexpr (!std::is_void_v<R>) return r.template As<R>();
         },
-        DelegateKey::Of(core.get(), 0));
+        core->Identity());
   }
   static D Cast(const Value& v) {
     const auto& core = v.CallbackCore();

@@ -178,4 +178,33 @@ TEST_F(DelegateTest, CallbacksInValues) {
   DelegateList<int(int, std::string)> list;
   list += typed;
   EXPECT_TRUE(list.Remove(dv.As<Delegate<int(int, std::string)>>()));
+  Delegate<DynamicCallback> other = [](std::span<const Value>) { return Value(); };
+  EXPECT_NE(typed, Value(other).As<Delegate<int(int, std::string)>>());
+}
+
+TEST_F(DelegateTest, ScriptCallbacksKeepTheirIdentityThroughConversion) {
+  // A script hands the same function over twice: two callback objects with one identity.
+  using Dyn = Delegate<DynamicCallback>;
+  int fn = 0;  // stands for the script function
+  auto body = [](std::span<const Value> args) {
+    calls.push_back("script" + args[0].As<std::string>());
+    return Value();
+  };
+  Value first = Dyn::WithKey(body, DelegateKey::Of(&fn, 1));
+  Value second = Dyn::WithKey(body, DelegateKey::Of(&fn, 1));
+  Value elsewhere = Dyn::WithKey(body, DelegateKey::Of(&fn, 2));
+  ASSERT_NE(first.CallbackCore(), second.CallbackCore());
+  using D = Delegate<void(int)>;
+  EXPECT_EQ(first.As<D>(), second.As<D>());
+  EXPECT_NE(first.As<D>(), elsewhere.As<D>());
+
+  DelegateList<void(int)> list;
+  list += first.As<D>();
+  list += &Alpha;
+  EXPECT_TRUE(list.Remove(second.As<D>()));
+  EXPECT_FALSE(list.Remove(elsewhere.As<D>()));
+  list(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alpha3"}));
+  // An adapter converted again keeps the same identity.
+  EXPECT_EQ(Value(first.As<D>()).As<Delegate<void(double)>>(), second.As<Delegate<void(double)>>());
 }
