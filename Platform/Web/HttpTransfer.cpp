@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <tuple>
 
 namespace plat::web {
 namespace {
@@ -127,16 +128,22 @@ bool HttpTransfer::Decide() {
   std::int64_t total = length >= 0 ? length : -1;
   bool append = false;
   if (offset_ > 0 && status == 206) {
-    std::optional<std::pair<std::int64_t, std::int64_t>> cr;
-    for (const auto& [k, v] : respHeaders_)
-      if (strcasecmp(k.c_str(), "Content-Range") == 0) cr = ContentRange(v);
+    // Plain values rather than an optional pair: GCC's release build sees the pair as maybe unset.
+    bool haveRange = false;
+    std::int64_t rangeStart = -1, rangeTotal = -1;
+    for (const auto& [k, v] : respHeaders_) {
+      if (strcasecmp(k.c_str(), "Content-Range") != 0) continue;
+      const auto cr = ContentRange(v);
+      haveRange = cr.has_value();
+      if (cr) std::tie(rangeStart, rangeTotal) = *cr;
+    }
     // Appending anywhere but at the held end would corrupt the body.
-    if (!cr || cr->first != offset_) {
+    if (!haveRange || rangeStart != offset_) {
       localError_ = "the server resumed at another offset than " + std::to_string(offset_);
       return false;
     }
     append = true;
-    total = cr->second;
+    total = rangeTotal;
   }
   if (!append) offset_ = 0;  // the whole body comes again
   if (append && total < 0 && length >= 0) total = offset_ + length;
