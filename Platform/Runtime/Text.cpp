@@ -316,30 +316,30 @@ std::string CustomSections(const Decimal& d, std::string_view f) {
   return Custom(d, sec[0], false);
 }
 
-// Splits "F2" into letter and precision; false when `spec` is a custom format.
-bool StandardSpec(std::string_view spec, char& letter, int& precision) {
-  if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0])) || spec.size() > 5) return false;
+// Splits "F2" into letter and precision; false when `fmtSpec` is a custom format.
+bool StandardSpec(std::string_view fmtSpec, char& letter, int& precision) {
+  if (fmtSpec.empty() || !std::isalpha(static_cast<unsigned char>(fmtSpec[0])) || fmtSpec.size() > 5) return false;
   precision = -1;
-  if (spec.size() > 1) {
+  if (fmtSpec.size() > 1) {
     int p = 0;
-    for (char c : spec.substr(1)) {
+    for (char c : fmtSpec.substr(1)) {
       if (c < '0' || c > '9') return false;
       p = p * 10 + (c - '0');
     }
     precision = p;
   }
-  letter = spec[0];
+  letter = fmtSpec[0];
   return true;
 }
 
-std::string FormatNumber(const Decimal& d, std::int64_t raw, std::string_view spec, int typeDigits) {
+std::string FormatNumber(const Decimal& d, std::int64_t raw, std::string_view fmtSpec, int typeDigits) {
   char letter;
   int p;
-  if (!StandardSpec(spec, letter, p)) return CustomSections(d, spec);
+  if (!StandardSpec(fmtSpec, letter, p)) return CustomSections(d, fmtSpec);
   switch (letter) {
     case 'D':
     case 'd': {
-      if (!d.integral) throw FormatError(fmt::format("the format '{}' is for integers only", spec));
+      if (!d.integral) throw FormatError(fmt::format("the format '{}' is for integers only", fmtSpec));
       std::string ip = d.IntPart();
       if (ip.empty()) ip = "0";
       if (int(ip.size()) < p) ip.insert(0, std::size_t(p) - ip.size(), '0');
@@ -370,7 +370,7 @@ std::string FormatNumber(const Decimal& d, std::int64_t raw, std::string_view sp
     case 'g': return General(d, p < 0 ? 0 : p, typeDigits, letter == 'g' ? 'e' : 'E');
     case 'R':
     case 'r': return General(d, 0, typeDigits, 'E');
-    default: throw FormatError(fmt::format("'{}' is not a number format", spec));
+    default: throw FormatError(fmt::format("'{}' is not a number format", fmtSpec));
   }
 }
 
@@ -533,16 +533,16 @@ PLAT_PARSE_INSTANCE(float)
 PLAT_PARSE_INSTANCE(double)
 #undef PLAT_PARSE_INSTANCE
 
-std::string FormatValue(const Value& v, std::string_view spec) {
-  if (spec.empty()) return v.ToString();
+std::string FormatValue(const Value& v, std::string_view fmtSpec) {
+  if (fmtSpec.empty()) return v.ToString();
   switch (v.Kind()) {
     case ValueKind::Int32: {
       std::int64_t x = *v.Get<std::int32_t>();
-      return FormatNumber(FromInt(x, 32), x, spec, 0);
+      return FormatNumber(FromInt(x, 32), x, fmtSpec, 0);
     }
     case ValueKind::Int64: {
       std::int64_t x = *v.Get<std::int64_t>();
-      return FormatNumber(FromInt(x, 64), x, spec, 0);
+      return FormatNumber(FromInt(x, 64), x, fmtSpec, 0);
     }
     case ValueKind::Float:
     case ValueKind::Double: {
@@ -550,15 +550,15 @@ std::string FormatValue(const Value& v, std::string_view spec) {
       double x = isFloat ? double(*v.Get<float>()) : *v.Get<double>();
       if (!std::isfinite(x)) return Special(x);
       Decimal d = isFloat ? FromFloat(*v.Get<float>()) : FromFloat(x);
-      return FormatNumber(d, 0, spec, isFloat ? 7 : 15);
+      return FormatNumber(d, 0, fmtSpec, isFloat ? 7 : 15);
     }
     case ValueKind::Enum: {
       const auto* e = v.EnumData();
-      if (spec == "G" || spec == "g") return v.ToString();
-      return FormatNumber(FromInt(e->value, 64), e->value, spec, 0);
+      if (fmtSpec == "G" || fmtSpec == "g") return v.ToString();
+      return FormatNumber(FromInt(e->value, 64), e->value, fmtSpec, 0);
     }
-    case ValueKind::DateTime: return v.Get<DateTime>()->ToString(spec);
-    case ValueKind::Guid: return v.Get<Guid>()->ToString(spec);
+    case ValueKind::DateTime: return v.Get<DateTime>()->ToString(fmtSpec);
+    case ValueKind::Guid: return v.Get<Guid>()->ToString(fmtSpec);
     default: return v.ToString();
   }
 }
@@ -592,9 +592,9 @@ std::string Format(std::string_view f, std::span<const Value> args) {
     if (close == std::string_view::npos) throw FormatError(fmt::format("unclosed '{{' in the format \"{}\"", f));
     std::string_view item = f.substr(i + 1, close - i - 1);
     i = close;
-    std::string_view spec;
+    std::string_view fmtSpec;
     if (std::size_t colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      fmtSpec = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int align = 0;
@@ -614,7 +614,7 @@ std::string Format(std::string_view f, std::span<const Value> args) {
       throw FormatError(fmt::format("bad item in the format \"{}\"", f));
     if (index >= args.size())
       throw FormatError(fmt::format("the format \"{}\" uses argument {} of {}", f, index, args.size()));
-    std::string text = FormatValue(args[index], spec);
+    std::string text = FormatValue(args[index], fmtSpec);
     std::size_t width = std::size_t(align < 0 ? -std::int64_t(align) : align);
     if (text.size() < width && align > 0) out.append(width - text.size(), ' ');
     out += text;

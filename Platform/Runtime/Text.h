@@ -32,7 +32,7 @@ template <class T>
 T Parse(std::string_view text);
 
 // One value with a format specifier (the part after ':' in a composite item).
-std::string FormatValue(const Value& v, std::string_view spec);
+std::string FormatValue(const Value& v, std::string_view fmtSpec);
 // FormatError when an item is malformed or names a missing argument.
 std::string Format(std::string_view composite, std::span<const Value> args);
 

@@ -143,7 +143,7 @@ const Type* Value::GetType() const {
 }
 
 namespace {
-std::string F(float x, const char* spec) { return FormatValue(Value(x), spec); }
+std::string F(float x, const char* fmtSpec) { return FormatValue(Value(x), fmtSpec); }
 }  // namespace
 
 std::string Value::ToString() const {
