@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Platform/Input/DesktopInputSource.h"
+#include "Platform/Scene/PlayerLoop.h"
 #include "Platform/Scene/Time.h"
 
 namespace plat {
@@ -19,8 +20,14 @@ struct State {
   int frame = 0;  // the loop frame whose input `now` holds
 };
 
+void StartFrame(void*);
+
 State& S() {
   static State s;
+  // Each frame's input is read at its start, before any script asks; a reset of the loop keeps
+  // the source, so the callback stays too.
+  static const FrameStartId hook = PlayerLoop::AddFrameStart(&StartFrame, nullptr, PlayerLoop::Keep::AcrossReset);
+  (void)hook;
   return s;
 }
 
@@ -44,8 +51,9 @@ void Read(State& s) {
   }
 }
 
-// Frame n of the source is frame n of the loop: frames in which nobody asked are read too (and
-// passed over), so a script does not drift against the loop.
+// Frame n of the source is frame n of the loop. Frames are read at their start once the state
+// exists; a query made before that (or frames stepped without the loop's start) catches up here,
+// reading the missed frames and passing over them, so a script does not drift against the loop.
 State& Current() {
   State& s = S();
   const int f = Time::frameCount();
@@ -55,6 +63,15 @@ State& Current() {
     for (long i = 0; i < frames; ++i) Read(s);
   }
   return s;
+}
+
+void StartFrame(void*) {
+  State& s = S();
+  if (s.frame == Time::frameCount()) {
+    Read(s);  // not read yet at a frame's start: the loop was reset and its frame numbers restarted
+    return;
+  }
+  Current();
 }
 
 bool ValidButton(int b) { return b >= 0 && b < InputFrame::kMouseButtons; }

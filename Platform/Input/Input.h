@@ -1,10 +1,9 @@
 #pragma once
 // The engine's input for the frame being run: touches, the primary pointer and the mouse wheel.
 //
-// The source is read once per frame of the player loop, at the first query of that frame (or
-// when the loop calls BeginFrame at its start), so every reader in a frame sees the same state;
-// frames in which nothing asked are read (and passed over) at the next query, so the source's
-// frame n is always the loop's frame n.
+// The source is read once per frame of the player loop, at the start of the frame (a frame-start
+// callback of the loop, set up at the first use of Input), so every reader in a frame sees the
+// same state and the source's frame n is always the loop's frame n.
 // The primary pointer is the mouse; while fingers are on the screen it follows them, as on a
 // phone: button 0 is held while any finger is down and the position is the first finger's.
 // Main thread only; queries allocate nothing.
@@ -30,6 +29,7 @@ class Input {
   // Back to a new DesktopInputSource.
   static void ResetSource();
   static IInputSource& source();
+  // Reads this frame's input unless it was read already (the loop's frame start does it).
   static void BeginFrame();
 
   // Fingers reported this frame, including those that lift in it.

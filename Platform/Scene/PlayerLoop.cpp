@@ -9,6 +9,7 @@
 #include "Platform/Base/MainThread.h"
 #include "Platform/Scene/Layers.h"
 #include "Platform/Scene/Time.h"
+#include "Platform/Scene/detail/FrameStart.h"
 #include "Platform/Scene/detail/Runtime.h"
 
 namespace plat {
@@ -146,6 +147,7 @@ void PlayerLoop::Step(float dt) {
   BeginFrame(t, dt);
   const TimerId timerLimit = rt.timers.NextId();  // timers set during this frame wait for the next
 
+  detail::FrameStartHooks::Get().Run();
   rt.PerformLoads();
   MainThread::Drain();
   rt.StartPass();
@@ -196,6 +198,12 @@ std::int64_t PlayerLoop::Run(float targetFps, std::int64_t maxFrames, const std:
 }
 
 bool PlayerLoop::InFrame() { return Runtime::Get().inFrame; }
+
+FrameStartId PlayerLoop::AddFrameStart(FrameStartFn fn, void* context, Keep keep) {
+  return detail::FrameStartHooks::Get().Add(fn, context, keep);
+}
+
+bool PlayerLoop::RemoveFrameStart(FrameStartId id) { return detail::FrameStartHooks::Get().Remove(id); }
 
 void PlayerLoop::Quit() {
   Runtime& rt = Runtime::Get();
@@ -261,6 +269,7 @@ void PlayerLoop::Reset() {
   rt.active = rt.scenes.back().get();
   Layers::ResetNames();
   MainThread::Clear();
+  detail::FrameStartHooks::Get().Reset();
 }
 
 }  // namespace plat

@@ -1,13 +1,16 @@
 #pragma once
 // The headless player loop. One frame (Step):
-//   clocks advance -> queued scene loads -> main-thread queue drained -> Start of new components
-//   -> FixedUpdate steps (fixed-step accumulation on game time) -> Update -> timers -> routines
+//   clocks advance -> frame-start callbacks -> queued scene loads -> main-thread queue drained
+//   -> Start of new components -> FixedUpdate steps (fixed-step accumulation on game time) -> Update -> timers -> routines
 //   -> LateUpdate -> OnGUI -> end of frame: delayed and deferred destroys, queued scene loads.
 // Everything runs on the main thread; a throwing callback is logged and the frame goes on.
 #include <atomic>
 #include <cstdint>
 
 namespace plat {
+
+using FrameStartId = std::uint64_t;  // 0 is never a callback
+using FrameStartFn = void (*)(void* context);
 
 class PlayerLoop {
  public:
@@ -33,9 +36,21 @@ class PlayerLoop {
   static bool isPaused();
   static bool isFocused();
 
-  // Back to a fresh process (tests): every scene, object, timer, routine, scene builder and
-  // queued main-thread task is dropped without callbacks; clocks restart at zero with the manual
-  // clock; a new empty active scene "Default". Refused inside a frame.
+  // Frame-start callbacks: for engine services that must take the frame's state before any
+  // script runs (input). They run in the order added, once a frame, right after the clocks
+  // advance; one added during that pass runs from the next frame, one removed during it does not
+  // run after. A throwing callback is logged and the others still run. Running them allocates
+  // nothing. Reset drops those kept UntilReset (a test's own) and keeps those kept AcrossReset
+  // (a service whose state outlives a reset). std::invalid_argument for a null callback.
+  enum class Keep { UntilReset, AcrossReset };
+  static FrameStartId AddFrameStart(FrameStartFn fn, void* context = nullptr, Keep keep = Keep::UntilReset);
+  // False when there is no such callback.
+  static bool RemoveFrameStart(FrameStartId id);
+
+  // Back to a fresh process (tests): every scene, object, timer, routine, scene builder, queued
+  // main-thread task and frame-start callback kept UntilReset is dropped without callbacks;
+  // clocks restart at zero with the manual clock; a new empty active scene "Default". Refused
+  // inside a frame.
   static void Reset();
 };
 

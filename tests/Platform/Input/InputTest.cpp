@@ -122,6 +122,17 @@ TEST_F(InputTest, OneScriptedFramePerLoopFrameWhateverTheNumberOfReads) {
   EXPECT_FALSE(Input::GetMouseButtonDown(0));
 }
 
+TEST_F(InputTest, EachFrameIsReadAtItsStartAlsoAfterALoopReset) {
+  Frame();
+  PlayerLoop::Reset();  // the source stays, and so does its reading
+  for (int i = 0; i < 4; ++i) script->PushMouse({float(i), 0}, i % 2 == 0);
+  Frame();
+  Frame();
+  EXPECT_EQ(script->pending(), 2u);  // nobody asked, yet both frames were taken
+  EXPECT_TRUE(Input::mousePosition().Equals({1, 0}));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
 TEST_F(InputTest, DesktopSourceReportsWhatItIsFedFromTheNextFrame) {
   auto& desk = Input::SetSource(std::make_unique<DesktopInputSource>());
   Frame();

@@ -35,6 +35,8 @@ TEST_F(Allocations, SteadyFramesAllocateNothing) {
   Timers::After(1000.0f, [] {});
   Timers::Every(1000.0f, 1000.0f, [] {});
   Destroy(GameObject::Find("g1"), 1000.0f);
+  int starts = 0;
+  PlayerLoop::AddFrameStart([](void* n) { ++*static_cast<int*>(n); }, &starts);
   Step(10, 0.02f);  // warm up: starts, first joins, vector capacities
   ASSERT_FALSE(HasFailure());
   testsupport::StartCountingAllocations();
@@ -42,6 +44,7 @@ TEST_F(Allocations, SteadyFramesAllocateNothing) {
   EXPECT_EQ(testsupport::StopCountingAllocations(), 0);
   EXPECT_EQ(Routines::Count(), 20u);
   EXPECT_EQ(Timers::Count(), 2u);
+  EXPECT_EQ(starts, 60);
 }
 
 TEST_F(Allocations, TheCounterSeesAllocations) {
