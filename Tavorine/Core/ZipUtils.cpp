@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/UniqueFd.h"
 
 namespace fs = std::filesystem;
 
@@ -29,21 +30,6 @@ struct ZipFileClose {
 };
 using Archive = std::unique_ptr<zip_t, ZipDiscard>;
 using EntryFile = std::unique_ptr<zip_file_t, ZipFileClose>;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Thrown inside extraction; turned into the result text or onError at the edge.
 struct ZipError {
@@ -130,21 +116,15 @@ void WriteEntry(zip_t* z, zip_uint64_t i, const fs::path& target) {
   EntryFile in(zip_fopen_index(z, i, 0));
   if (!in) throw ZipError{"cannot read entry " + target.filename().string() + ": " + zip_strerror(z)};
   // O_NOFOLLOW: a link in place of the file is an error, never a redirection.
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  plat::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (out.get() < 0) throw ZipError{"cannot write " + target.string() + ": " + std::strerror(errno)};
   char buf[2048];
   for (;;) {
     zip_int64_t n = zip_fread(in.get(), buf, sizeof buf);
     if (n < 0) throw ZipError{"cannot read entry for " + target.string() + ": " + zip_file_strerror(in.get())};
     if (n == 0) break;
-    for (zip_int64_t off = 0; off < n;) {
-      ssize_t w = ::write(out.get(), buf + off, static_cast<std::size_t>(n - off));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        throw ZipError{"cannot write " + target.string() + ": " + std::strerror(errno)};
-      }
-      off += w;
-    }
+    if (!plat::WriteAll(out.get(), buf, static_cast<std::size_t>(n)))
+      throw ZipError{"cannot write " + target.string() + ": " + std::strerror(errno)};
   }
   if (::close(out.release()) != 0) throw ZipError{"cannot write " + target.string() + ": " + std::strerror(errno)};
 }

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
+#include "Platform/Base/UniqueFd.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"
 #include "Tavorine/Hotfix/Native/NativeModuleAbi.h"
 
@@ -27,38 +28,16 @@ std::string Digest(std::span<const std::uint8_t> image) {
   return std::string(reinterpret_cast<const char*>(md), len);
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // The loader knows a module by its path, so the path must never name another file: a mapped
-  // module keeps its descriptor for the life of the process.
-  void Keep() { fd_ = -1; }
-
- private:
-  int fd_;
-};
-
 [[noreturn]] void Fail(std::string_view name, std::string_view what) {
   throw ModuleLoadError(fmt::format("native module '{}': {}", name, what));
 }
 
 // The image in a sealed memory file: nobody, this process included, can change it once mapped.
 void* MapFromMemory(std::span<const std::uint8_t> image, const std::string& name) {
-  Fd fd(::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  plat::UniqueFd fd(::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (fd.get() < 0) Fail(name, fmt::format("memfd_create failed: {}", std::strerror(errno)));
-  std::size_t done = 0;
-  while (done < image.size()) {
-    ssize_t n = ::write(fd.get(), image.data() + done, image.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail(name, fmt::format("cannot write the memory file: {}", std::strerror(errno)));
-    done += std::size_t(n);
-  }
+  if (!plat::WriteAll(fd.get(), image.data(), image.size()))
+    Fail(name, fmt::format("cannot write the memory file: {}", std::strerror(errno)));
   if (::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
     Fail(name, fmt::format("cannot seal the memory file: {}", std::strerror(errno)));
   std::string path = "/proc/self/fd/" + std::to_string(fd.get());
@@ -67,7 +46,9 @@ void* MapFromMemory(std::span<const std::uint8_t> image, const std::string& name
     const char* why = ::dlerror();
     Fail(name, fmt::format("not a shared library this process can load ({})", why ? why : "unknown error"));
   }
-  fd.Keep();
+  // The loader knows a module by its path, so the path must never name another file: a mapped
+  // module keeps its descriptor for the life of the process.
+  fd.release();
   return handle;
 }
 
