@@ -1,0 +1,47 @@
+#include "Support/ConsoleCapture.h"
+
+namespace testsupport {
+
+ConsoleCapture::ConsoleCapture() : echo_(plat::Console::Echo()) {
+  plat::Console::SetEcho(false);
+  hook_ = plat::Console::AddHook([this](std::string_view m, std::string_view, plat::LogType t) {
+    std::lock_guard lk(mu_);
+    lines_.push_back({t, std::string(m)});
+  });
+}
+
+ConsoleCapture::~ConsoleCapture() {
+  plat::Console::RemoveHook(hook_);
+  plat::Console::SetEcho(echo_);
+}
+
+int ConsoleCapture::Count(const plat::LogType* type, std::string_view part) const {
+  std::lock_guard lk(mu_);
+  int n = 0;
+  for (const Line& l : lines_) n += (!type || l.type == *type) && l.text.find(part) != std::string::npos;
+  return n;
+}
+
+int ConsoleCapture::Count(std::string_view part) const { return Count(nullptr, part); }
+
+int ConsoleCapture::Count(plat::LogType type, std::string_view part) const { return Count(&type, part); }
+
+std::vector<ConsoleCapture::Line> ConsoleCapture::Lines() const {
+  std::lock_guard lk(mu_);
+  return lines_;
+}
+
+std::vector<std::string> ConsoleCapture::Lines(plat::LogType type) const {
+  std::lock_guard lk(mu_);
+  std::vector<std::string> out;
+  for (const Line& l : lines_)
+    if (l.type == type) out.push_back(l.text);
+  return out;
+}
+
+void ConsoleCapture::Clear() {
+  std::lock_guard lk(mu_);
+  lines_.clear();
+}
+
+}  // namespace testsupport
