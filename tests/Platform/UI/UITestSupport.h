@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "Platform/UI/ExecuteEvents.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/RectTransform.h"
+#include "Support/ConsoleCapture.h"
 
 namespace uitest {
 
@@ -27,11 +28,7 @@ using Log = std::vector<std::string>;
 class UITest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::Console::SetEcho(false);
-    hook_ = plat::Console::AddHook([this](std::string_view m, std::string_view, plat::LogType t) {
-      std::lock_guard lk(mu_);
-      lines_.push_back({t, std::string(m)});
-    });
+    console_.emplace();
     plat::AppSettings s;
     s.screenWidth = 800;
     s.screenHeight = 600;
@@ -43,8 +40,7 @@ class UITest : public ::testing::Test {
     plat::PlayerLoop::Reset();
     plat::Input::ResetSource();
     plat::Application::Reset();
-    plat::Console::RemoveHook(hook_);
-    plat::Console::SetEcho(true);
+    console_.reset();
   }
 
   static void Step(int frames = 1) {
@@ -85,19 +81,12 @@ class UITest : public ::testing::Test {
     for (auto& h : hits) names.push_back(h.gameObject ? h.gameObject->name() : "<gone>");
     return names;
   }
-  int Logged(plat::LogType type, std::string_view part) {
-    std::lock_guard lk(mu_);
-    int n = 0;
-    for (auto& [t, m] : lines_) n += (t == type && m.find(part) != std::string::npos);
-    return n;
-  }
+  int Logged(plat::LogType type, std::string_view part) { return console_->Count(type, part); }
 
   plat::ScriptedInputSource* script = nullptr;
 
  private:
-  int hook_ = 0;
-  std::mutex mu_;
-  std::vector<std::pair<plat::LogType, std::string>> lines_;
+  std::optional<testsupport::ConsoleCapture> console_;
 };
 
 // Writes "<object>.<event>" for every event it receives.
