@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Base/Console.h"
 #include "Platform/Scene/Engine.h"
+#include "Support/ConsoleCapture.h"
 
 namespace scenetest {
 
@@ -28,15 +29,12 @@ inline std::string AtFrame(std::string_view what) {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::Console::SetEcho(false);
+    plat::Console::SetEcho(false);  // also while the runtime resets, before the capture starts
     plat::PlayerLoop::Reset();
-    hook_ = plat::Console::AddHook([this](std::string_view m, std::string_view, plat::LogType t) {
-      std::lock_guard lk(mu_);
-      lines_.push_back({t, std::string(m)});
-    });
+    console_.emplace();
   }
   void TearDown() override {
-    plat::Console::RemoveHook(hook_);
+    console_.reset();
     plat::PlayerLoop::Reset();
     plat::Console::SetEcho(true);
   }
@@ -44,17 +42,10 @@ class SceneTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) plat::PlayerLoop::Step(dt);
   }
   // Console lines of that type containing `part`.
-  int Logged(plat::LogType type, std::string_view part) {
-    std::lock_guard lk(mu_);
-    int n = 0;
-    for (auto& [t, m] : lines_) n += (t == type && m.find(part) != std::string::npos);
-    return n;
-  }
+  int Logged(plat::LogType type, std::string_view part) { return console_->Count(type, part); }
 
  private:
-  int hook_ = 0;
-  std::mutex mu_;
-  std::vector<std::pair<plat::LogType, std::string>> lines_;
+  std::optional<testsupport::ConsoleCapture> console_;
 };
 
 // Appends "<tag>.<Callback>" for every callback; `onEvent` may act on them (throw, destroy...).
