@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/RectTransform.h"
+#include "Support/ConsoleCapture.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Input/InputHandler.h"
 #include "Tavorine/Core/Input/InputManager.h"
@@ -35,11 +36,7 @@ class InputTest : public ::testing::Test {
   static constexpr int kColliderLayer = 8;
 
   void SetUp() override {
-    plat::Console::SetEcho(false);
-    hook_ = plat::Console::AddHook([this](std::string_view m, std::string_view, plat::LogType t) {
-      std::lock_guard lk(mu_);
-      lines_.push_back({t, std::string(m)});
-    });
+    console_.emplace();
     plat::AppSettings s;
     s.screenWidth = 800;
     s.screenHeight = 600;
@@ -68,8 +65,7 @@ class InputTest : public ::testing::Test {
     plat::Layers::ResetNames();
     plat::Input::ResetSource();
     plat::Application::Reset();
-    plat::Console::RemoveHook(hook_);
-    plat::Console::SetEcho(true);
+    console_.reset();
   }
   virtual bool WithCatcher() const { return true; }
 
@@ -125,12 +121,7 @@ class InputTest : public ::testing::Test {
     l.swap(log);
     return l;
   }
-  int Logged(plat::LogType type, std::string_view part) {
-    std::lock_guard lk(mu_);
-    int n = 0;
-    for (auto& [t, m] : lines_) n += (t == type && m.find(part) != std::string::npos);
-    return n;
-  }
+  int Logged(plat::LogType type, std::string_view part) { return console_->Count(type, part); }
 
   plat::ScriptedInputSource* script = nullptr;
   plat::GameObject* root = nullptr;
@@ -139,9 +130,7 @@ class InputTest : public ::testing::Test {
   Log log;
 
  private:
-  int hook_ = 0;
-  std::mutex mu_;
-  std::vector<std::pair<plat::LogType, std::string>> lines_;
+  std::optional<testsupport::ConsoleCapture> console_;
 };
 
 }  // namespace inputtest
