@@ -4,7 +4,7 @@
 // temporary directory, preferences in memory, the scene runtime reset, the console captured.
 #include <chrono>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,25 +18,19 @@
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Scene/PlayerLoop.h"
 #include "Platform/Scene/Time.h"
+#include "Support/ConsoleCapture.h"
 #include "Support/TempDir.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/PluginManager.h"
 
 namespace coretest {
 
-struct ConsoleLine {
-  std::string text;
-  plat::LogType type;
-};
+using ConsoleLine = testsupport::ConsoleCapture::Line;
 
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::Console::SetEcho(false);
-    hook_ = plat::Console::AddHook([this](std::string_view m, std::string_view, plat::LogType t) {
-      std::lock_guard<std::mutex> lock(mu_);
-      lines_.push_back({std::string(m), t});
-    });
+    console_.emplace();
     plat::AppSettings s;
     s.contentPath = (dir / "content").string();
     s.persistentDataPath = (dir / "data").string();
@@ -59,8 +53,7 @@ class AppTest : public ::testing::Test {
     plat::PlayerPrefs::SetStore(nullptr);
     plat::Application::Reset();
     plat::Console::SetFilter(filter_);
-    plat::Console::RemoveHook(hook_);
-    plat::Console::SetEcho(true);
+    console_.reset();
   }
   static void DropFramework() {
     if (auto m = Tavorine::PluginManager::Current()) {
@@ -87,31 +80,15 @@ class AppTest : public ::testing::Test {
     return done();
   }
 
-  std::vector<ConsoleLine> Lines() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return lines_;
-  }
-  void ClearLines() {
-    std::lock_guard<std::mutex> lock(mu_);
-    lines_.clear();
-  }
-  bool Logged(std::string_view part, plat::LogType type) {
-    for (const ConsoleLine& l : Lines())
-      if (l.type == type && l.text.find(part) != std::string::npos) return true;
-    return false;
-  }
-  bool LoggedText(std::string_view part) {
-    for (const ConsoleLine& l : Lines())
-      if (l.text.find(part) != std::string::npos) return true;
-    return false;
-  }
+  std::vector<ConsoleLine> Lines() { return console_->Lines(); }
+  void ClearLines() { console_->Clear(); }
+  bool Logged(std::string_view part, plat::LogType type) { return console_->Has(type, part); }
+  bool LoggedText(std::string_view part) { return console_->Has(part); }
 
   testsupport::TempDir dir;
 
  private:
-  std::mutex mu_;
-  std::vector<ConsoleLine> lines_;
-  int hook_ = 0;
+  std::optional<testsupport::ConsoleCapture> console_;
   plat::LogType filter_ = plat::LogType::Exception;
 };
 
