@@ -1,5 +1,6 @@
 #pragma once
 // Records every console line while alive, from any thread, with the console's echo off.
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -34,8 +35,12 @@ class ConsoleCapture {
  private:
   int Count(const plat::LogType* type, std::string_view part) const;
 
-  mutable std::mutex mu_;
-  std::vector<Line> lines_;
+  struct Store {
+    std::mutex mu;
+    std::vector<Line> lines;
+  };
+  // Shared with the hook: a thread that took the hook list before RemoveHook may still log into it.
+  std::shared_ptr<Store> store_ = std::make_shared<Store>();
   bool echo_;
   int hook_;
 };
