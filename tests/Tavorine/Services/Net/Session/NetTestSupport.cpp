@@ -181,33 +181,12 @@ Bytes MultiSink::Of(std::size_t i) {
   return i < conns_.size() ? conns_[i] : Bytes{};
 }
 
-LogCapture::LogCapture() {
-  plat::Console::SetEcho(false);
-  plat::Console::SetFilter(plat::LogType::Log);
-  hook_ = plat::Console::AddHook([l = lines_](std::string_view m, std::string_view, plat::LogType) {
-    std::lock_guard lk(l->mu);
-    l->all.emplace_back(m);
-  });
-}
-
-LogCapture::~LogCapture() {
-  plat::Console::RemoveHook(hook_);
-  plat::Console::SetEcho(true);
-}
-
-bool LogCapture::Has(std::string_view part) const { return Count(part) > 0; }
-
-int LogCapture::Count(std::string_view part) const {
-  std::lock_guard lk(lines_->mu);
-  int n = 0;
-  for (const auto& l : lines_->all)
-    if (l.find(part) != std::string::npos) ++n;
-  return n;
-}
+LogCapture::LogCapture() { plat::Console::SetFilter(plat::LogType::Log); }
 
 std::vector<std::string> LogCapture::Lines() const {
-  std::lock_guard lk(lines_->mu);
-  return lines_->all;
+  std::vector<std::string> out;
+  for (auto& l : console_.Lines()) out.push_back(std::move(l.text));
+  return out;
 }
 
 bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {

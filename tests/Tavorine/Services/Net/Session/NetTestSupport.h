@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Support/ConsoleCapture.h"
 #include "Support/Ports.h"
 
 namespace nettest {
@@ -93,18 +94,12 @@ using testsupport::ClosedPort;
 class LogCapture {
  public:
   LogCapture();
-  ~LogCapture();
-  bool Has(std::string_view part) const;
-  int Count(std::string_view part) const;
+  bool Has(std::string_view part) const { return console_.Has(part); }
+  int Count(std::string_view part) const { return console_.Count(part); }
   std::vector<std::string> Lines() const;
 
  private:
-  struct Store {
-    std::mutex mu;
-    std::vector<std::string> all;
-  };
-  int hook_;
-  std::shared_ptr<Store> lines_ = std::make_shared<Store>();  // shared: a socket thread may log late
+  testsupport::ConsoleCapture console_;
 };
 
 bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 5000ms);
