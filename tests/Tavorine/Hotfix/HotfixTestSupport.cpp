@@ -65,26 +65,9 @@ const TestKey& Key() {
   return k;
 }
 
-ConsoleCapture::ConsoleCapture() : echo_(plat::Console::Echo()) {
-  plat::Console::SetEcho(false);
-  hook_ = plat::Console::AddHook(
-      [this](std::string_view m, std::string_view, plat::LogType t) { lines_.push_back({t, std::string(m)}); });
-}
-
-ConsoleCapture::~ConsoleCapture() {
-  plat::Console::RemoveHook(hook_);
-  plat::Console::SetEcho(echo_);
-}
-
-bool ConsoleCapture::Has(std::string_view text) const {
-  for (const Line& l : lines_)
-    if (l.text.find(text) != std::string::npos) return true;
-  return false;
-}
-
 std::string ConsoleCapture::All() const {
   std::string out;
-  for (const Line& l : lines_) out += l.text + "\n";
+  for (const Line& l : Lines()) out += l.text + "\n";
   return out;
 }
 

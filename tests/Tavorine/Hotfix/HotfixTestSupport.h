@@ -10,6 +10,7 @@
 
 #include "Platform/Base/Console.h"
 #include "Platform/Runtime/Value.h"
+#include "Support/ConsoleCapture.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
 
 struct evp_pkey_st;
@@ -37,25 +38,10 @@ class TestKey {
 const TestKey& Key();
 
 // Records console lines while it lives (and keeps them off stderr).
-class ConsoleCapture {
+class ConsoleCapture : public testsupport::ConsoleCapture {
  public:
-  ConsoleCapture();
-  ~ConsoleCapture();
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
-  struct Line {
-    plat::LogType type;
-    std::string text;
-  };
-  const std::vector<Line>& Lines() const { return lines_; }
-  bool Has(std::string_view text) const;
+  // Every line, one per row, for failure messages.
   std::string All() const;
-
- private:
-  int hook_;
-  bool echo_;
-  std::vector<Line> lines_;
 };
 
 }  // namespace hotfix_test

@@ -192,7 +192,7 @@ TEST_F(InterpreterTest, PrintMemoryListsOnlyLargeTypes) {
   LoadModule();
   app.printMemory();
   ASSERT_EQ(console.Lines().size(), 3u);  // two load lines, then the report
-  const auto& report = console.Lines().back();
+  const auto report = console.Lines().back();
   EXPECT_EQ(report.type, plat::LogType::Warning);
   EXPECT_NE(report.text.find(" MB\nType:\tHotfixTest.Big\t方法大小: "), std::string::npos) << report.text;
   EXPECT_EQ(report.text.find("HotfixTest.Hero"), std::string::npos) << report.text;
