@@ -2,6 +2,7 @@
 // The one handle implementation, made by both hosts. It refers to its host, never to the module's
 // world, and outlives neither safely: once the host is gone every call returns an empty result.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,9 +40,23 @@ class HotfixObject final : public IHotfixObject {
 
     bool Matches(std::uint64_t o, std::uint64_t v, std::string_view m, std::size_t a) const {
       if (owner != o || version != v || arity != a || method.size() != m.size()) return false;
-      for (std::size_t i = 0; i < m.size(); ++i)  // names are short: cheaper than a call to memcmp
-        if (method[i] != m[i]) return false;
+      return SameBytes(method.data(), m.data(), m.size());
+    }
+    // Names are short: two overlapping word loads each side beat a call to memcmp.
+    static bool SameBytes(const char* x, const char* y, std::size_t n) {
+      if (n > 16) return std::memcmp(x, y, n) == 0;
+      if (n >= 8) return Word<std::uint64_t>(x, y, 0) && Word<std::uint64_t>(x, y, n - 8);
+      if (n >= 4) return Word<std::uint32_t>(x, y, 0) && Word<std::uint32_t>(x, y, n - 4);
+      for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
       return true;
+    }
+    template <class W>
+    static bool Word(const char* x, const char* y, std::size_t at) {
+      W a, b;
+      std::memcpy(&a, x + at, sizeof a);
+      std::memcpy(&b, y + at, sizeof b);
+      return a == b;
     }
   };
   CallMemo& Memo() const { return memo_; }

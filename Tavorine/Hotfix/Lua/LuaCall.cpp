@@ -40,6 +40,24 @@ int ErrorText(lua_State* L) {
   return 1;
 }
 
+}  // namespace
+
+void OpenErrors(lua_State* L) {
+  luaL_newmetatable(L, kErrorMeta);
+  lua_pushcfunction(L, ErrorGc);
+  lua_setfield(L, -2, "__gc");
+  lua_pushcfunction(L, ErrorText);
+  lua_setfield(L, -2, "__tostring");
+  lua_pop(L, 1);
+}
+
+void PushException(lua_State* L, std::exception_ptr e) {
+  std::string text = TextOf(e);
+  void* mem = lua_newuserdatauv(L, sizeof(ErrorBox), 0);
+  new (mem) ErrorBox{std::move(e), std::move(text)};
+  luaL_setmetatable(L, kErrorMeta);
+}
+
 // Adds the Lua traceback to a Lua error; C++ errors travel as they are.
 int MessageHandler(lua_State* L) {
   if (ToErrorBox(L, 1)) return 1;
@@ -62,34 +80,6 @@ int MessageHandler(lua_State* L) {
   lua_pop(L, 1);
   if (status == LUA_ERRERR) text = "error while reporting a Lua error: " + text;
   throw ScriptError(text);
-}
-
-}  // namespace
-
-void OpenErrors(lua_State* L) {
-  luaL_newmetatable(L, kErrorMeta);
-  lua_pushcfunction(L, ErrorGc);
-  lua_setfield(L, -2, "__gc");
-  lua_pushcfunction(L, ErrorText);
-  lua_setfield(L, -2, "__tostring");
-  lua_pop(L, 1);
-}
-
-void PushException(lua_State* L, std::exception_ptr e) {
-  std::string text = TextOf(e);
-  void* mem = lua_newuserdatauv(L, sizeof(ErrorBox), 0);
-  new (mem) ErrorBox{std::move(e), std::move(text)};
-  luaL_setmetatable(L, kErrorMeta);
-}
-
-int PushHandler(lua_State* L) {
-  lua_pushcfunction(L, MessageHandler);
-  return lua_gettop(L);
-}
-
-void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
-  int status = lua_pcall(L, nargs, nresults, handler);
-  if (status != LUA_OK) RaiseFromLua(L, status);
 }
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {

@@ -15,9 +15,17 @@ namespace Tavorine::lua {
 // Calls the function below `nargs` arguments on the top of the stack, leaving `nresults` results.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
 // The same, when the caller pushed the message handler (PushHandler) below the function: nothing
-// needs moving on the stack. The handler stays.
-int PushHandler(lua_State* L);
-void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);
+// needs moving on the stack. The handler stays. Inline: it is the per-frame path.
+int MessageHandler(lua_State* L);                          // adds the traceback
+[[noreturn]] void RaiseFromLua(lua_State* L, int status);  // throws the error on the top
+inline int PushHandler(lua_State* L) {
+  lua_pushcfunction(L, MessageHandler);
+  return lua_gettop(L);
+}
+inline void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+  int status = lua_pcall(L, nargs, nresults, handler);
+  if (status != LUA_OK) [[unlikely]] RaiseFromLua(L, status);
+}
 
 // Pushes the current C++ exception as a Lua error object (a userdata holding it).
 void PushException(lua_State* L, std::exception_ptr e);

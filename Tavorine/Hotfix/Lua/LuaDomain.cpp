@@ -219,6 +219,7 @@ plat::Value LuaDomain::CallResolved(int fn, const LuaObject* self, std::span<con
   }
   for (const plat::Value& a : args) PushValue(L_, a);
   lua::ProtectedCall(L_, n, 1, handler);
+  if (lua_type(L_, -1) == LUA_TNIL) return {};  // most calls: no conversion
   return ReadValue(L_, -1);
 }
 
