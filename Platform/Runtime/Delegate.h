@@ -212,6 +212,9 @@ class DelegateList<R(A...)> {
   bool empty() const { return size() == 0; }
   // Valid until the list next changes.
   const Entry& operator[](std::size_t i) const { return (*items_)[i]; }
+  // The entries as they stand now, kept alive for one firing by a caller that handles each
+  // entry's errors itself; null when the list is empty.
+  std::shared_ptr<const std::vector<Entry>> Snapshot() const { return items_; }
 
   // Returns the last entry's result, as a combined callback does.
   R operator()(A... a) const {

@@ -110,7 +110,7 @@ void InputManager::TwoFingers() {
   const bool moved = t0.phase == plat::TouchPhase::Moved || t1.phase == plat::TouchPhase::Moved;
   if (std::abs(lastTowTouchDist - d) > kZoomStepDist && moved && lastTowTouchDist > 0.0f) {
     // The ratio is taken against the previous step's distance: the first step reports 1.
-    detail::FireList(m_OnTouchZoomedAction, firingZoom_, ToPixel(c.x), ToPixel(c.y), firstTwoTouchDist / lastTowTouchDist);
+    detail::FireList(m_OnTouchZoomedAction, ToPixel(c.x), ToPixel(c.y), firstTwoTouchDist / lastTowTouchDist);
     lastTowTouchDist = d;
   }
 }
@@ -166,7 +166,7 @@ void InputManager::End2D(int x, int y) {
 // ---- callbacks ----
 
 void InputManager::Fire(const plat::DelegateList<void(int, int)>& list, int x, int y) {
-  detail::FireList(list, firing2_, x, y);
+  detail::FireList(list, x, y);
 }
 
 void InputManager::AddTouchEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {

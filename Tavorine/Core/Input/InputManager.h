@@ -98,9 +98,6 @@ class InputManager : public Module, public IInputManager {
 
   std::vector<plat::RaycastResult> hits_;
   std::vector<std::string_view> names_;
-  std::vector<plat::Delegate<void(int, int)>> firing2_;
-  std::vector<plat::Delegate<void(int, int, float)>> firingZoom_;
-  std::vector<plat::Delegate<void(int, int, const std::string&, const std::string&)>> firing3D_;
 };
 
 }  // namespace Tavorine

@@ -59,7 +59,7 @@ bool InputManager::Begin3DCheck(int x, int y) {
       m_touch3DParent = parent->name();
       m_touch3DCollider = plat::MakeWeak(go);
       const std::string parentName = m_touch3DParent, collider = ColliderName(hit);
-      detail::FireList(m_OnTouchBegan3DCheckAction, firing3D_, x, y, parentName, collider);
+      detail::FireList(m_OnTouchBegan3DCheckAction, x, y, parentName, collider);
       return true;
     }
   }
@@ -84,18 +84,18 @@ bool InputManager::End3DCheck(int x, int y) {
     const std::string collider = ColliderName(hit);
     m_touch3DParent.clear();
     m_touch3DCollider = {};
-    detail::FireList(m_On3DCheckAction, firing3D_, x, y, parentName, collider);
-    detail::FireList(m_OnTouchEnded3DCheckAction, firing3D_, x, y, parentName, collider);
+    detail::FireList(m_On3DCheckAction, x, y, parentName, collider);
+    detail::FireList(m_OnTouchEnded3DCheckAction, x, y, parentName, collider);
     return true;
   }
   const std::string none;
   if (picked) {
     const std::string pickedParent = m_touch3DParent;
-    detail::FireList(m_OnTouch3DReleaseOutside, firing3D_, x, y, pickedParent, none);
+    detail::FireList(m_OnTouch3DReleaseOutside, x, y, pickedParent, none);
   }
   m_touch3DParent.clear();
   m_touch3DCollider = {};
-  detail::FireList(m_OnTouchEnded3DCheckAction, firing3D_, x, y, parentName, none);
+  detail::FireList(m_OnTouchEnded3DCheckAction, x, y, parentName, none);
   return false;
 }
 
