@@ -1,39 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cmath>
 
 #include "Platform/Math/AnimationCurve.h"
 #include "Platform/Math/Mathf.h"
+#include "Support/AllocationCounter.h"
 
 using namespace plat;
-
-// Counts heap allocations so Evaluate can be shown to make none. Every unaligned form is replaced so
-// that allocation and release always pair up (the sanitizer checks that).
-namespace {
-std::atomic<long> gAllocs{0};
-void* CountedAlloc(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-}  // namespace
-void* operator new(std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 const float kInf = Mathf::Infinity;
@@ -136,8 +109,8 @@ TEST(AnimationCurve, EvaluateDoesNotAllocate) {
   c.preWrapMode = WrapMode::PingPong;
   c.postWrapMode = WrapMode::Loop;
   float sum = 0;
-  long before = gAllocs.load();
+  testsupport::StartCountingAllocations();
   for (int i = -500; i < 500; ++i) sum += c.Evaluate(static_cast<float>(i) * 0.013f);
-  EXPECT_EQ(gAllocs.load(), before);
+  EXPECT_EQ(testsupport::StopCountingAllocations(), 0);
   EXPECT_TRUE(std::isfinite(sum));
 }
