@@ -28,6 +28,7 @@ GameObject* Rect(const std::string& name, GameObject* parent, float x, float y, 
   GameObject* g = GameObject::CreateWith<RectTransform>(name, &parent->transform());
   auto& rt = static_cast<RectTransform&>(g->transform());
   rt.pivot = {0, 0};
+  rt.anchorMin = rt.anchorMax = {0, 0};
   rt.anchoredPosition = {x, y};
   rt.sizeDelta = {w, h};
   g->AddComponent<Graphic>();

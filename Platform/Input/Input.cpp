@@ -121,4 +121,30 @@ bool Input::GetMouseButtonUp(int b) {
 
 Vector2 Input::mouseScrollDelta() { return Current().now.mouseScrollDelta; }
 
+namespace {
+int KeyIndex(KeyCode k) {
+  const int i = static_cast<int>(k);
+  return i >= 0 && i < InputFrame::kKeys ? i : -1;
+}
+}  // namespace
+
+bool Input::GetKey(KeyCode k) {
+  const int i = KeyIndex(k);
+  return i >= 0 && Current().now.keys[i];
+}
+
+bool Input::GetKeyDown(KeyCode k) {
+  const int i = KeyIndex(k);
+  if (i < 0) return false;
+  const State& s = Current();
+  return s.now.keys[i] && !s.before.keys[i];
+}
+
+bool Input::GetKeyUp(KeyCode k) {
+  const int i = KeyIndex(k);
+  if (i < 0) return false;
+  const State& s = Current();
+  return !s.now.keys[i] && s.before.keys[i];
+}
+
 }  // namespace plat

@@ -45,6 +45,10 @@ class Input {
   static bool GetMouseButtonUp(int button);    // released in this frame
   static Vector2 mouseScrollDelta();
 
+  static bool GetKey(KeyCode key);
+  static bool GetKeyDown(KeyCode key);  // pressed in this frame
+  static bool GetKeyUp(KeyCode key);    // released in this frame
+
  private:
   static void Replace(std::unique_ptr<IInputSource> source);
 };

@@ -19,6 +19,14 @@ void ScriptedInputSource::PushMouse(Vector2 position, bool leftHeld, Vector2 scr
   Push(std::move(f));
 }
 
+void ScriptedInputSource::PushKey(KeyCode key) {
+  Frame f;
+  f.mousePosition = queue_.empty() ? mouse_ : queue_.back().mousePosition;
+  const int i = static_cast<int>(key);
+  if (i >= 0 && i < InputFrame::kKeys) f.keys[i] = true;
+  Push(std::move(f));
+}
+
 void ScriptedInputSource::PushIdle(int frames) {
   for (int i = 0; i < frames; ++i) {
     Frame f;
@@ -30,6 +38,7 @@ void ScriptedInputSource::PushIdle(int frames) {
 void ScriptedInputSource::ReadFrame(InputFrame& out) {
   out.touches.clear();
   out.mouseScrollDelta = {};
+  std::fill(std::begin(out.keys), std::end(out.keys), false);
   if (queue_.empty()) {
     for (Touch t : down_) {
       t.deltaPosition = {};
@@ -71,6 +80,7 @@ void ScriptedInputSource::ReadFrame(InputFrame& out) {
   std::copy(std::begin(f.mouseButtons), std::end(f.mouseButtons), buttons_);
   std::copy(std::begin(buttons_), std::end(buttons_), out.mouseButtons);
   out.mouseScrollDelta = f.mouseScrollDelta;
+  std::copy(std::begin(f.keys), std::end(f.keys), out.keys);
 }
 
 }  // namespace plat

@@ -22,6 +22,7 @@ class ScriptedInputSource final : public IInputSource {
     Vector2 mousePosition;
     bool mouseButtons[InputFrame::kMouseButtons] = {false, false, false};
     Vector2 mouseScrollDelta;
+    bool keys[InputFrame::kKeys] = {false, false, false, false};  // held in this frame
   };
 
   void Push(Frame frame) { queue_.push_back(std::move(frame)); }
@@ -29,6 +30,8 @@ class ScriptedInputSource final : public IInputSource {
   void PushTouches(std::vector<Finger> fingers);
   // A frame without fingers, the left button held or not.
   void PushMouse(Vector2 position, bool leftHeld, Vector2 scroll = {});
+  // A frame with the mouse as it was and `key` held (released in the frame after, unless held again).
+  void PushKey(KeyCode key);
   // Frames with nothing down.
   void PushIdle(int frames = 1);
   std::size_t pending() const { return queue_.size(); }

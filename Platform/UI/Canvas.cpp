@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/Runtime/TypeBuilder.h"
+
 namespace plat {
 namespace {
 
@@ -11,6 +13,18 @@ std::vector<Canvas*>& List() {
 }
 
 }  // namespace
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+  t.Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("overrideSorting", &Canvas::overrideSorting)
+      .Field("scaleFactor", &Canvas::scaleFactor)
+      .Property("isRootCanvas", &Canvas::isRootCanvas);
+}
+
+int Canvas::renderOrder() {
+  for (Canvas* c = this;; c = Of(*c->gameObject()->transform().parent()->gameObject()))
+    if (c->isRootCanvas() || c->overrideSorting) return c->sortingOrder;
+}
 
 Canvas::~Canvas() {
   if (listed_) std::erase(List(), this);

@@ -29,19 +29,29 @@ struct BaseEventData {
 
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
+enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
+
+struct AxisEventData : BaseEventData {
+  Vector2 moveVector;
+  MoveDirection moveDir = MoveDirection::None;
+};
+
 struct PointerEventData : BaseEventData {
   int pointerId = -1;
   InputButton button = InputButton::Left;
   Vector2 position;       // screen pixels
   Vector2 delta;          // since the last frame
   Vector2 pressPosition;  // where the press began
+  Vector2 scrollDelta;    // the wheel movement of this frame
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   Weak<GameObject> pointerPress;     // the object that handled the press (or would handle a click)
   Weak<GameObject> rawPointerPress;  // the object under the pointer at the press
   Weak<GameObject> pointerDrag;      // the object that receives the drag events
+  Weak<GameObject> pointerEnter;     // the topmost object under the pointer that was told it entered
   bool eligibleForClick = false;
   bool dragging = false;
+  int clickCount = 0;
 };
 
 }  // namespace plat

@@ -25,8 +25,16 @@ PLAT_EVENT_HANDLER(IInitializePotentialDragHandler, OnInitializePotentialDrag, P
 PLAT_EVENT_HANDLER(IBeginDragHandler, OnBeginDrag, PointerEventData)
 PLAT_EVENT_HANDLER(IDragHandler, OnDrag, PointerEventData)
 PLAT_EVENT_HANDLER(IEndDragHandler, OnEndDrag, PointerEventData)
+PLAT_EVENT_HANDLER(IPointerEnterHandler, OnPointerEnter, PointerEventData)
+PLAT_EVENT_HANDLER(IPointerExitHandler, OnPointerExit, PointerEventData)
+PLAT_EVENT_HANDLER(IDropHandler, OnDrop, PointerEventData)
+PLAT_EVENT_HANDLER(IScrollHandler, OnScroll, PointerEventData)
 PLAT_EVENT_HANDLER(ISelectHandler, OnSelect, BaseEventData)
 PLAT_EVENT_HANDLER(IDeselectHandler, OnDeselect, BaseEventData)
+PLAT_EVENT_HANDLER(IUpdateSelectedHandler, OnUpdateSelected, BaseEventData)
+PLAT_EVENT_HANDLER(IMoveHandler, OnMove, AxisEventData)
+PLAT_EVENT_HANDLER(ISubmitHandler, OnSubmit, BaseEventData)
+PLAT_EVENT_HANDLER(ICancelHandler, OnCancel, BaseEventData)
 
 #undef PLAT_EVENT_HANDLER
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Input/Input.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/UI/ExecuteEvents.h"
 #include "Platform/UI/GraphicRaycast.h"
@@ -21,7 +22,10 @@ std::vector<EventSystem*>& List() {
 EventSystem::EventSystem() : pointer_(std::make_unique<detail::PointerInput>()) {}
 
 EventSystem::EventSystem(const EventSystem& o)
-    : Behaviour(o), pixelDragThreshold(o.pixelDragThreshold), pointer_(std::make_unique<detail::PointerInput>()) {}
+    : Behaviour(o),
+      pixelDragThreshold(o.pixelDragThreshold),
+      sendNavigationEvents(o.sendNavigationEvents),
+      pointer_(std::make_unique<detail::PointerInput>()) {}
 
 EventSystem::~EventSystem() {
   if (listed_) std::erase(List(), this);
@@ -68,6 +72,14 @@ void EventSystem::Process() {
   if (processedFrame_ == frame || !isActiveAndEnabled()) return;
   processedFrame_ = frame;
   pointer_->Process(*this);
+  GameObject* sel = selected_.get();
+  if (!sel) return;
+  BaseEventData data;
+  data.eventSystem = this;
+  ExecuteEvents::Execute<IUpdateSelectedHandler>(sel, data);
+  if (!sendNavigationEvents) return;
+  if (Input::GetKeyDown(KeyCode::Return)) ExecuteEvents::Execute<ISubmitHandler>(selected_, data);
+  if (Input::GetKeyDown(KeyCode::Escape)) ExecuteEvents::Execute<ICancelHandler>(selected_, data);
 }
 
 const PointerEventData& EventSystem::pointerEventData() const { return pointer_->data(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The interface's event system: the selected object, the ray cast of interface objects under a
-// point, and the delivery of the primary pointer's events (down, up, click, drag) to the
-// handlers of the topmost object under it, bubbling up to its ancestors.
+// point, and the delivery of the primary pointer's events (enter, exit, down, up, click, drag,
+// drop, scroll) to the handlers of the topmost object under it, bubbling up to its ancestors.
+// The selected object gets update-selected every frame, submit on Return and cancel on Escape.
 //
 // Pointer events are delivered once per frame, by the event system's Update or earlier when
 // Process is called first (code that needs them delivered before its own pass of the frame).
@@ -32,6 +33,8 @@ class EventSystem final : public Behaviour {
 
   // Pixels the pointer must travel from the press before a drag begins.
   int pixelDragThreshold = 10;
+  // Submit and cancel from the keyboard.
+  bool sendNavigationEvents = true;
 
   // Null when nothing is selected (or the selected object was destroyed).
   GameObject* currentSelectedGameObject() const { return selected_.get(); }

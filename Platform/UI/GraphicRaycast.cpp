@@ -4,6 +4,7 @@
 
 #include "Platform/Scene/Find.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/RectTransform.h"
 
@@ -26,29 +27,35 @@ const RectTransform* AsRect(const Transform& t) {
 
 struct Walk {
   Vector2 point;
-  int sortingOrder;
   int order;
   std::vector<RaycastResult>& out;
 
-  void Visit(const GameObject& g, const Rect& parentRect, bool root) {
+  // `blocks`: whether the canvas groups above let this subtree catch ray casts.
+  void Visit(const GameObject& g, const RectFrame& parent, bool root, int sortingOrder, bool blocks) {
     if (g.IsDestroyed() || !g.activeInHierarchy()) return;
-    Rect r = parentRect;
+    RectFrame f = parent;
     bool covers = root;
     if (root) {
-      r = FullScreenRect();
+      f = CanvasFrame(g.GetComponent<Canvas>()->scaleFactor);
     } else if (const RectTransform* rt = AsRect(g.transform())) {
-      r = RectTransform::Place(*rt, parentRect);
+      f = ChildFrame(*rt, parent);
       covers = true;
+      const Canvas* c = g.GetComponent<Canvas>();
+      if (c && c->isActiveAndEnabled() && c->overrideSorting) sortingOrder = c->sortingOrder;
     }
-    if (covers && r.Contains(point)) Hit(g);
+    if (const CanvasGroup* cg = g.GetComponent<CanvasGroup>(); cg && cg->isActiveAndEnabled())
+      blocks = cg->blocksRaycasts && (blocks || cg->ignoreParentGroups);
+    if (covers && blocks && f.ScreenRect().Contains(point)) Hit(g, sortingOrder);
     const Transform& t = g.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) Visit(*t.GetChild(i)->gameObject(), r, false);
+    for (std::size_t i = 0; i < t.childCount(); ++i)
+      Visit(*t.GetChild(i)->gameObject(), f, false, sortingOrder, blocks);
   }
 
-  void Hit(const GameObject& g) {
+  void Hit(const GameObject& g, int sortingOrder) {
     for (std::size_t i = 0, n = g.componentCount(); i < n; ++i) {
       auto* gr = dynamic_cast<Graphic*>(g.GetComponentAt(i));
       if (!gr || !gr->raycastTarget || !gr->isActiveAndEnabled()) continue;
+      if (!gr->Raycast(point, nullptr)) continue;
       GameObject* obj = gr->gameObject();
       out.push_back({MakeWeak(obj), MakeWeak(gr), sortingOrder, order++, point});
     }
@@ -82,11 +89,8 @@ void RaycastGraphics(Vector2 point, std::vector<RaycastResult>& out) {
   roots.clear();
   Canvas::ForEachRoot([&](Canvas* c) { roots.push_back({c, 0}); });
   if (roots.size() > 1) RankRoots(roots);
-  Walk w{point, 0, 0, out};
-  for (const Root& r : roots) {
-    w.sortingOrder = r.canvas->sortingOrder;
-    w.Visit(*r.canvas->gameObject(), FullScreenRect(), true);
-  }
+  Walk w{point, 0, out};
+  for (const Root& r : roots) w.Visit(*r.canvas->gameObject(), {}, true, r.canvas->sortingOrder, true);
   std::sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
     return a.sortingOrder != b.sortingOrder ? a.sortingOrder > b.sortingOrder : a.order > b.order;
   });

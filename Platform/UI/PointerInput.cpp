@@ -11,15 +11,47 @@ void PointerInput::Process(EventSystem& es) {
   data_.eventSystem = &es;
   data_.delta = pos - data_.position;
   data_.position = pos;
-  if (Input::GetMouseButtonDown(0)) {
+  data_.scrollDelta = Input::mouseScrollDelta();
+  const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
+  const bool scrolled = data_.scrollDelta.sqrMagnitude() > 0.0f;
+  // Ray casts only when something may have changed under the pointer.
+  if (down || up || scrolled || data_.delta.sqrMagnitude() > 0.0f || !entered_) {
     RaycastUnderPointer(es);
+    entered_ = true;
+    EnterAndExit(data_.pointerCurrentRaycast.gameObject.get());
+  }
+  if (down) {
     Press(es);
-  } else if (Input::GetMouseButtonUp(0)) {
-    RaycastUnderPointer(es);
+  } else if (up) {
     Release();
   } else if (Input::GetMouseButton(0)) {
     Drag(es);
   }
+  if (scrolled) ExecuteEvents::ExecuteHierarchy<IScrollHandler>(data_.pointerCurrentRaycast.gameObject.get(), data_);
+}
+
+namespace {
+GameObject* ParentOf(GameObject* g) {
+  Transform* p = g ? g->transform().parent() : nullptr;
+  return p ? p->gameObject() : nullptr;
+}
+bool IsAncestorOrSelf(GameObject* a, GameObject* g) {
+  for (; g; g = ParentOf(g))
+    if (g == a) return true;
+  return false;
+}
+}  // namespace
+
+void PointerInput::EnterAndExit(GameObject* now) {
+  GameObject* was = data_.pointerEnter.get();
+  if (was == now) return;
+  // The nearest object that contains both stays entered; below it the old chain exits and the
+  // new chain enters.
+  GameObject* common = was;
+  while (common && !IsAncestorOrSelf(common, now)) common = ParentOf(common);
+  for (GameObject* g = was; g && g != common; g = ParentOf(g)) ExecuteEvents::Execute<IPointerExitHandler>(g, data_);
+  data_.pointerEnter = MakeWeak(now);
+  for (GameObject* g = now; g && g != common; g = ParentOf(g)) ExecuteEvents::Execute<IPointerEnterHandler>(g, data_);
 }
 
 void PointerInput::RaycastUnderPointer(EventSystem& es) {
@@ -52,9 +84,14 @@ void PointerInput::Release() {
   ExecuteEvents::Execute<IPointerUpHandler>(data_.pointerPress, data_);
   GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
   GameObject* press = data_.pointerPress.get();
-  if (press && press == clickHandler && data_.eligibleForClick)
+  if (press && press == clickHandler && data_.eligibleForClick) {
+    ++data_.clickCount;
     ExecuteEvents::Execute<IPointerClickHandler>(press, data_);
-  if (data_.dragging) ExecuteEvents::Execute<IEndDragHandler>(data_.pointerDrag, data_);
+  }
+  if (data_.dragging) {
+    ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, data_);
+    ExecuteEvents::Execute<IEndDragHandler>(data_.pointerDrag, data_);
+  }
   data_.eligibleForClick = false;
   data_.dragging = false;
   data_.pointerPress = {};

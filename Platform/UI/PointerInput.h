@@ -3,13 +3,16 @@
 // a press goes to the pointer-down handler of the topmost object (bubbling up; without one, to
 // the click handler), deselects when the pressed object cannot be selected, and marks the drag
 // handler; holding and moving past the drag threshold begins the drag; the release sends pointer
-// up, a click when it ends over the pressed object's click handler, and the drag's end.
+// up, a click when it ends over the pressed object's click handler, a drop on the object under
+// it and the drag's end. Objects the pointer moves onto and off get enter and exit (the objects
+// that contain both positions get neither); the wheel scrolls the topmost scroll handler.
 #include <vector>
 
 #include "Platform/UI/EventData.h"
 
 namespace plat {
 class EventSystem;
+class GameObject;
 }
 
 namespace plat::detail {
@@ -24,9 +27,11 @@ class PointerInput {
   void Release();
   void Drag(const EventSystem& es);
   void RaycastUnderPointer(EventSystem& es);
+  void EnterAndExit(GameObject* now);
 
   PointerEventData data_;
   std::vector<RaycastResult> hits_;
+  bool entered_ = false;
 };
 
 }  // namespace plat::detail

@@ -42,8 +42,11 @@ TEST_F(RectLayout, RectanglesHangFromTheParentAndThePivot) {
   EXPECT_EQ(r.width, 800.0f);
   EXPECT_FALSE(ScreenRectOf(*plain, r));
   GameObject* loose = GameObject::CreateWith<RectTransform>("Loose");
-  static_cast<RectTransform&>(loose->transform()).anchoredPosition = {5, 5};
-  EXPECT_EQ(static_cast<RectTransform&>(loose->transform()).screenRect().x, 5.0f);
+  auto& lrt = static_cast<RectTransform&>(loose->transform());
+  lrt.anchorMin = lrt.anchorMax = {0, 0};
+  lrt.sizeDelta = {0, 0};
+  lrt.anchoredPosition = {5, 5};
+  EXPECT_EQ(lrt.screenRect().x, 5.0f);
 }
 
 using GraphicRaycast = UITest;

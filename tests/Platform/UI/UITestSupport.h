@@ -63,6 +63,7 @@ class UITest : public ::testing::Test {
     plat::GameObject* g = plat::GameObject::CreateWith<plat::RectTransform>(name, &parent->transform());
     auto& rt = static_cast<plat::RectTransform&>(g->transform());
     rt.pivot = {0, 0};
+    rt.anchorMin = rt.anchorMax = {0, 0};
     rt.anchoredPosition = {x, y};
     rt.sizeDelta = {w, h};
     if (graphic) g->AddComponent<plat::Graphic>();

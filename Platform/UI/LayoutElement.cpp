@@ -1,0 +1,74 @@
+#include "Platform/UI/LayoutElement.h"
+
+#include <algorithm>
+
+#include "Platform/Runtime/TypeBuilder.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Text.h"
+
+namespace plat {
+
+void LayoutElement::Reflect(TypeBuilder<LayoutElement>& t) {
+  t.Field("ignoreLayout", &LayoutElement::ignoreLayout)
+      .Field("minWidth", &LayoutElement::minWidth)
+      .Field("minHeight", &LayoutElement::minHeight)
+      .Field("preferredWidth", &LayoutElement::preferredWidth)
+      .Field("preferredHeight", &LayoutElement::preferredHeight)
+      .Field("flexibleWidth", &LayoutElement::flexibleWidth)
+      .Field("flexibleHeight", &LayoutElement::flexibleHeight)
+      .Field("layoutPriority", &LayoutElement::layoutPriority);
+}
+
+namespace LayoutUtility {
+namespace {
+
+enum class Which { Min, Preferred, Flexible };
+
+float Read(const LayoutElement& e, Which w, int axis) {
+  switch (w) {
+    case Which::Min: return axis == 0 ? e.minWidth : e.minHeight;
+    case Which::Preferred: return axis == 0 ? e.preferredWidth : e.preferredHeight;
+    case Which::Flexible: return axis == 0 ? e.flexibleWidth : e.flexibleHeight;
+  }
+  return -1;
+}
+
+float Get(const RectTransform& rt, Which w, int axis) {
+  const GameObject* g = rt.gameObject();
+  if (!g) return 0;
+  float best = -1;
+  int priority = -1000000;
+  if (w == Which::Preferred)
+    if (Text* t = g->GetComponent<Text>(); t && t->isActiveAndEnabled()) {
+      best = axis == 0 ? t->preferredWidth() : t->preferredHeight();
+      priority = 0;
+    }
+  for (std::size_t i = 0, n = g->componentCount(); i < n; ++i) {
+    auto* e = dynamic_cast<LayoutElement*>(g->GetComponentAt(i));
+    if (!e || !e->isActiveAndEnabled()) continue;
+    const float v = Read(*e, w, axis);
+    if (v < 0) continue;
+    if (e->layoutPriority > priority) best = v, priority = e->layoutPriority;
+    else if (e->layoutPriority == priority) best = std::max(best, v);
+  }
+  return std::max(best, 0.0f);
+}
+
+}  // namespace
+
+float GetMinSize(const RectTransform& rt, int axis) { return Get(rt, Which::Min, axis); }
+float GetPreferredSize(const RectTransform& rt, int axis) {
+  return std::max(Get(rt, Which::Min, axis), Get(rt, Which::Preferred, axis));
+}
+float GetFlexibleSize(const RectTransform& rt, int axis) { return Get(rt, Which::Flexible, axis); }
+bool IgnoresLayout(const RectTransform& rt) {
+  const GameObject* g = rt.gameObject();
+  if (!g) return true;
+  for (std::size_t i = 0, n = g->componentCount(); i < n; ++i)
+    if (auto* e = dynamic_cast<LayoutElement*>(g->GetComponentAt(i)); e && e->isActiveAndEnabled() && e->ignoreLayout)
+      return true;
+  return false;
+}
+
+}  // namespace LayoutUtility
+}  // namespace plat
