@@ -1,0 +1,198 @@
+// The game-rules module drives the window manager by name: a Lua module whose view classes
+// derive from Tavorine.GameView opens, stacks and closes windows and handles the back key.
+#include <openssl/evp.h>
+
+#include "Tavorine/Core/Interfaces/IHotFixService.h"
+#include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
+#include "Tavorine/Hotfix/ImageVerifier.h"
+#include "Tavorine/Hotfix/Lua/LuaDomain.h"
+#include "Tavorine/Hotfix/Lua/LuaObject.h"
+#include "Tavorine/Services/UI/UIAdaptors.h"
+#include "WindowTestSupport.h"
+
+namespace uimgr_test {
+namespace {
+
+using namespace Tavorine;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view kModule = R"lua(
+local Log = {}
+local function note(s) Log[#Log + 1] = s end
+local ViewBinder = hotfix.type("Tavorine.ViewBinder")
+
+local Shop = class("Game.ShopView", "Tavorine.GameView")
+function Shop:LoadUI(done) ViewBinder.Create("ui/Shop", self, done) end
+function Shop:OnViewStart() note("shop.start") end
+function Shop:OnViewDestroy() note("shop.destroy") end
+
+local Bag = class("Game.BagView", "Tavorine.GameView")
+function Bag:LoadUI(done) ViewBinder.Create("ui/Bag", self, done) end
+function Bag:OnViewStart() note("bag.start") end
+
+local Back = class("Game.BackHandler", "Tavorine.UIPopValue")
+function Back:InvokePopMethod() note("back"); return true end
+
+local Windows = class("Game.Windows")
+function Windows.static.Open(ui, info)
+  ui:ShowUI(info, function() note("opened " .. info.assetName) end, "from lua")
+end
+function Windows.static.Close(ui, info) ui:CloseUI(info, true, false, false) end
+function Windows.static.State(ui, shop, bag)
+  return tostring(ui:ExistUI(shop)) .. "," .. tostring(ui:ExistUI(bag)) .. "," .. tostring(ui:LayerCount(5))
+    .. "," .. tostring(ui:IsHasPopView())
+end
+function Windows.static.AddBack(ui) ui:AddUIPopStack(Back.new()) end
+function Windows.static.Clear(ui) ui:ClearUIPopStack() end
+function Windows.static.Log() return table.concat(Log, ";") end
+)lua";
+
+// An Ed25519 key made for this test program, to sign the module.
+class Signer {
+ public:
+  Signer() {
+    EVP_PKEY* k = nullptr;
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
+                                                                    EVP_PKEY_CTX_free);
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &k) != 1)
+      throw std::runtime_error("cannot make a key");
+    key_.reset(k, EVP_PKEY_free);
+  }
+  Bytes Sign(const Bytes& data) const {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    Bytes sig(64);
+    std::size_t len = sig.size();
+    if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), sig.data(), &len, data.data(), data.size()) != 1)
+      throw std::runtime_error("cannot sign");
+    sig.resize(len);
+    return sig;
+  }
+  ImageVerifier Verifier() const {
+    unsigned char raw[32];
+    std::size_t len = sizeof raw;
+    EVP_PKEY_get_raw_public_key(key_.get(), raw, &len);
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (std::size_t i = 0; i < len; ++i) hex += {digits[raw[i] >> 4], digits[raw[i] & 15]};
+    return ImageVerifier::FromText(hex);
+  }
+
+ private:
+  std::shared_ptr<EVP_PKEY> key_;
+};
+
+// The hot-fix service of the test: the interpreter host with the module loaded, and the UI
+// adaptors registered on its domain.
+class LuaHot : public Module, public IHotFixService {
+  PLAT_TYPE(LuaHot, Module, "UIManagerTest.LuaHot")
+
+ public:
+  static void Reflect(plat::TypeBuilder<LuaHot>& t) { t.Implements<IHotFixService>(); }
+  explicit LuaHot(const Signer& s) : app(s.Verifier()) {
+    const Bytes image(kModule.begin(), kModule.end());
+    app.Load(image, s.Sign(image));
+    std::shared_ptr<LuaDomain> d = app.Domain();
+    std::weak_ptr<LuaDomain> w = d;
+    d->AddBridgeFactory(GameView::StaticType(), [w](const plat::Type& t) {
+      auto a = std::make_unique<GameViewAdaptor>(t);
+      a->SetScript([w, raw = a.get()] {
+        auto dom = w.lock();
+        return dom ? plat::Value(std::shared_ptr<plat::ScriptObject>(dom->InstanceOf(raw))) : plat::Value();
+      });
+      return a;
+    });
+    d->AddBridgeFactory(UIPopValue::StaticType(), [w](const plat::Type& t) {
+      auto a = std::make_unique<UIPopValueAdaptor>(t);
+      a->SetScript([w, raw = a.get()] {
+        auto dom = w.lock();
+        return dom ? plat::Value(std::shared_ptr<plat::ScriptObject>(dom->InstanceOf(raw))) : plat::Value();
+      });
+      return a;
+    });
+  }
+  HotfixMode GetHotfixMode() override { return HotfixMode::Interpreter; }
+  plat::Value Instantiate(const plat::Type& type) override { return app.Instantiate(type); }
+  using IHotFixService::Instantiate;
+  plat::Value InvokeStatic(std::string_view type, std::string_view method, const plat::ArgList& args) override {
+    return app.InvokeStatic(type, method, args);
+  }
+  const plat::Type& TypeNamed(std::string_view name) {
+    for (const plat::Type* t : app.GetTypes())
+      if (t->FullName() == name) return *t;
+    throw std::runtime_error("no type " + std::string(name));
+  }
+
+  HotfixApp_Interpreter app;
+};
+
+class LuaWindows : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    hot = std::make_shared<LuaHot>(signer);
+    plugin->AddModule<IHotFixService>(hot);
+    CoreUtils::ClearCore();
+    Template("ui/Shop");
+    Template("ui/Bag");
+  }
+  void TearDown() override {
+    hot.reset();
+    WindowTest::TearDown();
+  }
+  plat::Value Call(const char* method, std::vector<plat::Value> args) {
+    return hot->InvokeStatic("Game.Windows", method, plat::ArgList(std::move(args)));
+  }
+  // A record made through the type registry's constructor, as the module would make it.
+  InfoPtr MakeRecord(const char* asset, const char* viewClass, UILayer layer, UIAddMode add, EnumMaskStatus mask) {
+    plat::Value vi = plat::TypeOf<UIViewInfo>().Create(std::vector<plat::Value>{
+        plat::Value::Enum(plat::TypeOf<UIViewType>(), 2), plat::Value::Enum(plat::TypeOf<UILayer>(), int(layer)),
+        plat::Value::Enum(plat::TypeOf<UIAddMode>(), int(add)),
+        plat::Value::Enum(plat::TypeOf<UICloseMode>(), int(UICloseMode::PopWin))});
+    plat::Value rec = UIInfo::StaticType().Create(std::vector<plat::Value>{
+        plat::Value(asset), plat::Value::OfType(hot->TypeNamed(viewClass)), vi,
+        plat::Value::Enum(plat::TypeOf<EnumMaskStatus>(), int(mask))});
+    return rec.Cast<InfoPtr>();
+  }
+
+  Signer signer;
+  std::shared_ptr<LuaHot> hot;
+};
+
+TEST_F(LuaWindows, TheModuleOpensStacksAndClosesWindowsByName) {
+  InfoPtr shop = MakeRecord("UI_Shop", "Game.ShopView", UILayer::WindowLayer, UIAddMode::Stack, EnumMaskStatus::kOnlyShow);
+  InfoPtr bag = MakeRecord("UI_Bag", "Game.BagView", UILayer::WindowLayer, UIAddMode::Stack, EnumMaskStatus::kOnlyShow);
+  const plat::Value uiV(std::static_pointer_cast<plat::Object>(ui));
+  Call("Open", {uiV, plat::Value(shop)});
+  Step(2);
+  Call("Open", {uiV, plat::Value(bag)});
+  Step(2);
+  EXPECT_EQ(Call("Log", {}).ToString(), "shop.start;opened UI_Shop;bag.start;opened UI_Bag");
+  EXPECT_EQ(Call("State", {uiV, plat::Value(shop), plat::Value(bag)}).ToString(), "true,true,2,false");
+  ASSERT_NE(shop->View, nullptr);
+  EXPECT_EQ(shop->View->data.ToString(), "from lua");
+  EXPECT_EQ(shop->View->vb.get(), shop->gameView.get());
+  EXPECT_EQ(ui->uiStack, (std::vector<InfoPtr>{shop, bag}));
+  EXPECT_EQ(shop->maskObj->name(), "ShopViewMask");  // the module class's short name
+  EXPECT_FALSE(shop->maskObj->activeSelf());
+  // The hosted view is found by the module class's short name.
+  shop->gameView->AddHotFixViewComponent(shop->View);
+  EXPECT_EQ(shop->gameView->GetHotFixViewComponent(&hot->TypeNamed("Game.ShopView")), shop->View);
+
+  // The back key goes to the module's handler while it is on the pop stack.
+  Call("AddBack", {uiV});
+  Back();
+  EXPECT_NE(bag->uiObj.get(), nullptr);
+  Call("Clear", {uiV});
+  Back();  // now the top window closes
+  EXPECT_EQ(bag->uiObj.get(), nullptr);
+  EXPECT_TRUE(shop->maskObj->activeSelf());
+  Call("Close", {uiV, plat::Value(shop)});
+  EXPECT_EQ(Call("State", {uiV, plat::Value(shop), plat::Value(bag)}).ToString(), "false,false,0,false");
+  EXPECT_EQ(Call("Log", {}).ToString(),
+            "shop.start;opened UI_Shop;bag.start;opened UI_Bag;back;shop.destroy");
+  EXPECT_TRUE(ui->uiStack.empty());
+}
+
+}  // namespace
+}  // namespace uimgr_test
