@@ -215,6 +215,15 @@ TEST_F(WindowTest, LinkedChildrenCloseWithTheParentAndHoldItsCloseWhileLoading) 
   ASSERT_NE(Obj(child), nullptr);
   // The child lies in the parent's mask.
   EXPECT_EQ(Obj(child)->transform().parent(), &shop->maskObj->transform());
+  // Showing the parent again re-places and re-focuses the child; the caller's callback does not run.
+  int childFocus = 0;
+  child->gameView->onWinFocusCallback = [&] { ++childFocus; };
+  bool again = false;
+  ui->ShowUI(shop, [&] { again = true; }, {});
+  Step(2);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(childFocus, 1);
+  EXPECT_EQ(Obj(child)->transform().parent(), &shop->maskObj->transform());
   bool childTold = false;
   child->gameView->onWinCloseCallback = [&] { childTold = true; };
   ui->CloseUI(shop, true, false, false);
@@ -357,6 +366,18 @@ TEST_F(WindowTest, ClosingAnimationAndReShowDuringIt) {
   // Forced: no animation.
   ui->CloseUI(shop, true, true, false);
   EXPECT_EQ(Obj(shop), nullptr);
+
+  // A window that only hides is re-activated instead, not loaded again.
+  Template("ui/Bag", AddCloseAnimation);
+  InfoPtr bag = Record<BagView>(UILayer::WindowLayer, UIAddMode::Stack, UICloseMode::Hide);
+  ASSERT_TRUE(Open(bag));
+  plat::Weak<plat::GameObject> kept = bag->uiObj;
+  const int loads = assets->loads;
+  ui->CloseUI(bag, true, false, false);
+  ASSERT_TRUE(Open(bag));
+  EXPECT_EQ(bag->uiObj.get(), kept.get());
+  EXPECT_TRUE(kept->activeSelf());
+  EXPECT_EQ(assets->loads, loads);
 }
 
 TEST_F(WindowTest, BulkClosesAndLayerCounts) {
