@@ -4,19 +4,18 @@
 
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/UI/RectTransform.h"
-#include "Platform/UI/Text.h"
 
 namespace plat {
 
 void LayoutElement::Reflect(TypeBuilder<LayoutElement>& t) {
   t.Field("ignoreLayout", &LayoutElement::ignoreLayout)
-      .Field("minWidth", &LayoutElement::minWidth)
-      .Field("minHeight", &LayoutElement::minHeight)
-      .Field("preferredWidth", &LayoutElement::preferredWidth)
-      .Field("preferredHeight", &LayoutElement::preferredHeight)
-      .Field("flexibleWidth", &LayoutElement::flexibleWidth)
-      .Field("flexibleHeight", &LayoutElement::flexibleHeight)
-      .Field("layoutPriority", &LayoutElement::layoutPriority);
+      .Field("minWidth", &LayoutElement::m_MinWidth)
+      .Field("minHeight", &LayoutElement::m_MinHeight)
+      .Field("preferredWidth", &LayoutElement::m_PreferredWidth)
+      .Field("preferredHeight", &LayoutElement::m_PreferredHeight)
+      .Field("flexibleWidth", &LayoutElement::m_FlexibleWidth)
+      .Field("flexibleHeight", &LayoutElement::m_FlexibleHeight)
+      .Field("layoutPriority", &LayoutElement::m_LayoutPriority);
 }
 
 namespace LayoutUtility {
@@ -24,11 +23,11 @@ namespace {
 
 enum class Which { Min, Preferred, Flexible };
 
-float Read(const LayoutElement& e, Which w, int axis) {
+float Read(const ILayoutElement& e, Which w, int axis) {
   switch (w) {
-    case Which::Min: return axis == 0 ? e.minWidth : e.minHeight;
-    case Which::Preferred: return axis == 0 ? e.preferredWidth : e.preferredHeight;
-    case Which::Flexible: return axis == 0 ? e.flexibleWidth : e.flexibleHeight;
+    case Which::Min: return axis == 0 ? e.minWidth() : e.minHeight();
+    case Which::Preferred: return axis == 0 ? e.preferredWidth() : e.preferredHeight();
+    case Which::Flexible: return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
   }
   return -1;
 }
@@ -38,18 +37,14 @@ float Get(const RectTransform& rt, Which w, int axis) {
   if (!g) return 0;
   float best = -1;
   int priority = -1000000;
-  if (w == Which::Preferred)
-    if (Text* t = g->GetComponent<Text>(); t && t->isActiveAndEnabled()) {
-      best = axis == 0 ? t->preferredWidth() : t->preferredHeight();
-      priority = 0;
-    }
   for (std::size_t i = 0, n = g->componentCount(); i < n; ++i) {
-    auto* e = dynamic_cast<LayoutElement*>(g->GetComponentAt(i));
-    if (!e || !e->isActiveAndEnabled()) continue;
+    Component* c = g->GetComponentAt(i);
+    auto* e = dynamic_cast<ILayoutElement*>(c);
+    if (!e || !c->isActiveAndEnabled()) continue;
     const float v = Read(*e, w, axis);
     if (v < 0) continue;
-    if (e->layoutPriority > priority) best = v, priority = e->layoutPriority;
-    else if (e->layoutPriority == priority) best = std::max(best, v);
+    if (e->layoutPriority() > priority) best = v, priority = e->layoutPriority();
+    else if (e->layoutPriority() == priority) best = std::max(best, v);
   }
   return std::max(best, 0.0f);
 }

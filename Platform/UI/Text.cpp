@@ -72,11 +72,11 @@ const TextGenerator& Text::cachedTextGenerator() {
   return gen_;
 }
 
-float Text::preferredWidth() {
+float Text::preferredWidth() const {
   return layout_.GetPreferredWidth(std::u16string_view(units_), GetGenerationSettings({}));
 }
 
-float Text::preferredHeight() {
+float Text::preferredHeight() const {
   const RectTransform* rt = rectTransform();
   const Vector2 ext = rt ? rt->rect().size() : Vector2{};
   return layout_.GetPreferredHeight(std::u16string_view(units_), GetGenerationSettings({ext.x, 0.0f}));

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "Platform/UI/Graphic.h"
+#include "Platform/UI/LayoutElement.h"
 #include "Platform/UI/TextGenerator.h"
 
 namespace plat {
 
-class Text : public MaskableGraphic {
+class Text : public MaskableGraphic, public ILayoutElement {
   PLAT_COMPONENT(Text, MaskableGraphic, "Platform.Text")
 
  public:
@@ -38,8 +39,10 @@ class Text : public MaskableGraphic {
   const TextGenerator& cachedTextGenerator();
   // Laid out without a width limit, for preferred sizes.
   TextGenerator& cachedTextGeneratorForLayout() { return layout_; }
-  virtual float preferredWidth();
-  virtual float preferredHeight();
+  // Its layout sizes: the text's preferred width unwrapped, and its height wrapped to the
+  // current width.
+  float preferredWidth() const override;
+  float preferredHeight() const override;
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
@@ -47,7 +50,8 @@ class Text : public MaskableGraphic {
  private:
   std::string text_;
   std::u16string units_;
-  TextGenerator gen_, layout_;
+  TextGenerator gen_;
+  mutable TextGenerator layout_;
   Vector2 genExtents_{-1.0f, -1.0f};
   bool genDirty_ = true;
 };
