@@ -296,6 +296,22 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
   }
 }
 
+// ---- fitter ----
+
+void ContentSizeFitter::Fit(int axis) {
+  auto* rt = dynamic_cast<RectTransform*>(transform());
+  const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+  if (!rt || mode == FitMode::Unconstrained) return;
+  const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                              : LayoutUtility::GetPreferredSize(*rt, axis);
+  rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+}
+
+void ContentSizeFitter::LateUpdate() {
+  if (horizontalFit == FitMode::Unconstrained && verticalFit == FitMode::Unconstrained) return;
+  if (auto* rt = dynamic_cast<RectTransform*>(transform())) LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+}
+
 // ---- rebuilding ----
 
 namespace LayoutRebuilder {
@@ -330,6 +346,10 @@ void Calc(Transform& t, bool horizontal) {
 void Set(Transform& t, bool horizontal) {
   GameObject& g = *t.gameObject();
   if (!g.activeInHierarchy()) return;
+  if (auto* f = g.GetComponent<ContentSizeFitter>(); f && f->isActiveAndEnabled()) {
+    if (horizontal) f->SetLayoutHorizontal();
+    else f->SetLayoutVertical();
+  }
   ForEachGroup(g, [&](LayoutGroup& l) {
     if (horizontal) l.SetLayoutHorizontal();
     else l.SetLayoutVertical();

@@ -152,6 +152,26 @@ class GridLayoutGroup final : public LayoutGroup {
   void SetCellsAlongAxis(int axis);
 };
 
+// Sizes its own rectangle to its layout sizes (for example a label to its text, a list's content to
+// its group), on each axis that is not Unconstrained; every late step, and in rebuilds before the
+// groups on the same object lay out the children.
+class ContentSizeFitter final : public Behaviour {
+  PLAT_COMPONENT(ContentSizeFitter, Behaviour, "Platform.ContentSizeFitter")
+
+ public:
+  ContentSizeFitter() = default;
+  ContentSizeFitter(const ContentSizeFitter&) = default;
+  enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
+  void SetLayoutHorizontal() { Fit(0); }
+  void SetLayoutVertical() { Fit(1); }
+  void LateUpdate() override;
+
+ private:
+  void Fit(int axis);
+};
+
 namespace LayoutRebuilder {
 // Lays out every group in the subtree of `rt` now.
 void ForceRebuildLayoutImmediate(RectTransform& rt);

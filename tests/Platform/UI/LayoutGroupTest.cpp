@@ -119,6 +119,20 @@ TEST_F(Layout, ColumnsTakeTheWrappedHeightOfTextsAndRebuildInTheLateStep) {
   Step();
   EXPECT_FLOAT_EQ(RT(label).sizeDelta.x, 100);
   EXPECT_FLOAT_EQ(RT(label).sizeDelta.y, 10);
+
+  // A fitter sizes a label to its text: unwrapped width, then the height at that width.
+  GameObject* tag = Box("Tag", canvas, {10, 10});
+  Text* tt = tag->AddComponent<Text>();
+  tt->fontSize = 10;
+  tt->SetText("ab cd");
+  auto* fit = tag->AddComponent<ContentSizeFitter>();
+  fit->horizontalFit = fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  Step();
+  EXPECT_FLOAT_EQ(RT(tag).rect().width, 25);
+  EXPECT_FLOAT_EQ(RT(tag).rect().height, 10);
+  tt->SetText("ab cd ef");
+  Step();
+  EXPECT_FLOAT_EQ(RT(tag).rect().width, 40);
 }
 
 }  // namespace
