@@ -181,7 +181,7 @@ void UIManager::InitUIRoot() {
   plat::GameObject* root = plat::GameObject::Find("UIRoot");
   if (!root) {
     const plat::Prefab p = UIRootTemplate::Build();
-    root = plat::Instantiate(p.root());
+    root = mAssetService ? mAssetService->Instantiate(p.root()) : plat::Instantiate(p.root());
     if (root) root->SetName("UIRoot");
     Console::Warning("场景中没有找到UIRoot，已使用内置的UIRoot，请把UIRoot放到场景中");
   }
