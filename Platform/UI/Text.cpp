@@ -62,11 +62,19 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
 const TextGenerator& Text::cachedTextGenerator() {
   const RectTransform* rt = rectTransform();
   const Vector2 ext = rt ? rt->rect().size() : Vector2{};
-  // The settings are plain fields, so compare by refreshing whenever asked after a change of
-  // text or extents; the fields' own changes need SetVerticesDirty.
-  if (genDirty_ || verticesDirty() || !(ext == genExtents_)) {
-    gen_.Populate(std::u16string_view(units_), GetGenerationSettings(ext));
-    genExtents_ = ext;
+  // The settings are plain fields: compared with the last layout's on every call.
+  const TextGenerationSettings s = GetGenerationSettings(ext);
+  const auto& o = genSettings_;
+  const bool same = !genDirty_ && s.fontSize == o.fontSize && s.lineSpacing == o.lineSpacing &&
+                    s.richText == o.richText && s.textAnchor == o.textAnchor &&
+                    s.horizontalOverflow == o.horizontalOverflow && s.verticalOverflow == o.verticalOverflow &&
+                    s.fontStyle == o.fontStyle && s.generationExtents.x == o.generationExtents.x &&
+                    s.generationExtents.y == o.generationExtents.y && s.pivot.x == o.pivot.x &&
+                    s.pivot.y == o.pivot.y && s.color.r == o.color.r && s.color.g == o.color.g &&
+                    s.color.b == o.color.b && s.color.a == o.color.a && s.scaleFactor == o.scaleFactor;
+  if (!same) {
+    gen_.Populate(std::u16string_view(units_), s);
+    genSettings_ = s;
     genDirty_ = false;
   }
   return gen_;
@@ -84,7 +92,6 @@ float Text::preferredHeight() const {
 
 void Text::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
-  genDirty_ = true;
   const TextGenerator& g = cachedTextGenerator();
   const auto& v = g.verts();
   for (std::size_t i = 0; i + 3 < v.size(); i += 4) {

@@ -34,7 +34,7 @@ class Text : public MaskableGraphic, public ILayoutElement {
   // Canvas pixels per unit of the text (the root canvas's scale factor).
   float pixelsPerUnit() const;
   TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
-  // Laid out in the current rectangle (refreshed when the text, its settings or the rectangle
+  // Laid out in the current rectangle (again only when the text, a setting or the rectangle
   // changed since the last call).
   const TextGenerator& cachedTextGenerator();
   // Laid out without a width limit, for preferred sizes.
@@ -52,7 +52,7 @@ class Text : public MaskableGraphic, public ILayoutElement {
   std::u16string units_;
   TextGenerator gen_;
   mutable TextGenerator layout_;
-  Vector2 genExtents_{-1.0f, -1.0f};
+  TextGenerationSettings genSettings_;
   bool genDirty_ = true;
 };
 

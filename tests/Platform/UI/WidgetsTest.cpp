@@ -235,3 +235,33 @@ TEST_F(Widgets, ScrollAreaNormalisedPositionAndLateValueChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat;
+
+TEST_F(Widgets, TextLaysOutInItsRectangleAndFollowsItsSettings) {
+  GameObject* g = MakeRect("Label", canvas, 0, 0, 30, 40, false);
+  Text* t = g->AddComponent<Text>();
+  t->fontSize = 10;
+  t->SetText("ab cd");
+  const TextGenerator& gen = t->cachedTextGenerator();
+  ASSERT_EQ(gen.lineCount(), 1);
+  // Pivot at the bottom-left: the rectangle's own space runs from (0, 0) to (30, 40).
+  EXPECT_FLOAT_EQ(gen.lines()[0].topY, 40);
+  t->alignment = TextAnchor::LowerRight;
+  EXPECT_FLOAT_EQ(t->cachedTextGenerator().lines()[0].topY, 10);
+  EXPECT_FLOAT_EQ(t->cachedTextGenerator().characters()[0].cursorPos.x, 5);
+  static_cast<RectTransform&>(g->transform()).sizeDelta.x = 20;  // narrower: wraps
+  EXPECT_EQ(t->cachedTextGenerator().lineCount(), 2);
+  VertexHelper vh;
+  t->PopulateMesh(vh);
+  EXPECT_EQ(vh.currentVertCount(), 16);
+  EXPECT_EQ(vh.currentIndexCount(), 24);
+  EXPECT_FLOAT_EQ(t->preferredWidth(), 25);
+  EXPECT_FLOAT_EQ(t->preferredHeight(), 20);
+  t->SetText("");
+  EXPECT_EQ(t->cachedTextGenerator().vertexCount(), 0);
+}
+
+}  // namespace
