@@ -74,6 +74,14 @@ TEST_F(WindowTest, ReplaceRemovesTheEarlierWindowWithoutTellingCloseListeners) {
   EXPECT_TRUE(closed.empty());
   EXPECT_EQ(log, (Log{"ShopView.start", "ShopView.destroy", "BagView.start"}));
   EXPECT_EQ(ui->LayerCount(UILayer::WindowLayer), 1);
+  // A close of its own tells the close listeners; removed listeners hear nothing more.
+  ui->CloseUI(bag, true, false, false);
+  EXPECT_EQ(closed, (Log{"UI_BagView"}));
+  IUIManager::UIListener counted = [&](InfoPtr) { shown.push_back("counted"); };
+  ui->AddShowUIListener(counted);
+  ui->RemoveShowUIListener(counted);
+  ASSERT_TRUE(Open(bag));
+  EXPECT_EQ(shown.back(), "UI_BagView");
 }
 
 TEST_F(WindowTest, StackedWindowsReShowBelowWhenTheTopCloses) {
