@@ -23,6 +23,8 @@
 #include "Tavorine/Core/Interfaces/IHotFixService.h"
 #include "Tavorine/Services/UI/Empty4Raycast.h"
 #include "Tavorine/Services/UI/GameView.h"
+#include "Tavorine/Services/UI/UIBridges.h"
+#include "Tavorine/Hotfix/Lua/LuaDomain.h"
 #include "Tavorine/Services/UI/UIRootTemplate.h"
 #include "Tavorine/Services/UI/ViewBinder.h"
 
@@ -214,7 +216,19 @@ bool UIManager::BackKeyPlatform() {
   return plat::Application::isEditor() && (p == "OSXEditor" || p == "WindowsEditor");
 }
 
+void UIManager::BridgeViews() {
+  auto hot = CoreUtils::hotService();
+  if (!hot || hot->GetHotfixMode() != HotfixMode::Interpreter) return;
+  // Each loaded image has its own domain: it gets the view bridges once.
+  if (auto d = hot->GetAppdomain().As<std::shared_ptr<LuaDomain>>(); d && d != bridged_.lock()) {
+    InstallUIBridges(*d);
+    bridged_ = d;
+  }
+}
+
 void UIManager::Update() {
+  // The module may make its back-key handlers and views as soon as its image runs.
+  if (bridged_.expired()) BridgeViews();
   if (!plat::Input::GetKeyDown(plat::KeyCode::Escape) || m_isGuideStatus || !BackKeyPlatform()) return;
   if (!m_uiPopStack.empty()) {
     std::shared_ptr<UIPopValue> h = m_uiPopStack.back();
@@ -322,7 +336,9 @@ void UIManager::LoadUIAsync(const InfoPtr& info, Action callback, plat::Value da
   uiCache[info->viewClass] = info;
   std::shared_ptr<GameView> view;
   try {
-    if (auto hot = CoreUtils::hotService()) view = hot->Instantiate<GameView>(*info->viewClass);
+    BridgeViews();
+    auto hot = CoreUtils::hotService();
+    if (hot) view = hot->Instantiate<GameView>(*info->viewClass);
     else if (info->viewClass->CanCreate()) view = std::dynamic_pointer_cast<GameView>(info->viewClass->CreateObject());
   } catch (const std::exception& e) {
     DropLoading(info, std::string("its view class cannot be made: ") + e.what());

@@ -36,6 +36,7 @@ namespace Tavorine {
 
 class IAssetService;
 class GameView;
+class LuaDomain;
 class UIPopValue;
 
 class UIManager : public Module, public IUIManager {
@@ -112,6 +113,7 @@ class UIManager : public Module, public IUIManager {
 
  private:
   void InitUIRoot();
+  void BridgeViews();
   void LoadUIAsync(const std::shared_ptr<UIInfo>& info, Action callback, plat::Value data);
   void OnLoaded(const std::shared_ptr<UIInfo>& info, const std::shared_ptr<GameView>& view, Action callback,
                 plat::Value data);
@@ -138,6 +140,7 @@ class UIManager : public Module, public IUIManager {
   // Views being loaded, for the load-failure notice.
   std::map<const GameView*, std::weak_ptr<UIInfo>> loadingViews_;
   plat::Delegate<void(std::shared_ptr<GameView>, const std::string&)> failHook_;
+  std::weak_ptr<LuaDomain> bridged_;  // the interpreter domain that has the view bridges
 };
 
 }  // namespace Tavorine

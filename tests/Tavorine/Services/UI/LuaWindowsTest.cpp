@@ -82,8 +82,8 @@ class Signer {
   std::shared_ptr<EVP_PKEY> key_;
 };
 
-// The hot-fix service of the test: the interpreter host with the module loaded, and the UI
-// adaptors registered on its domain.
+// The hot-fix service of the test: the interpreter host with the module loaded (the window
+// manager gives its domain the view bridges).
 class LuaHot : public Module, public IHotFixService {
   PLAT_TYPE(LuaHot, Module, "UIManagerTest.LuaHot")
 
@@ -92,27 +92,10 @@ class LuaHot : public Module, public IHotFixService {
   explicit LuaHot(const Signer& s) : app(s.Verifier()) {
     const Bytes image(kModule.begin(), kModule.end());
     app.Load(image, s.Sign(image));
-    std::shared_ptr<LuaDomain> d = app.Domain();
-    std::weak_ptr<LuaDomain> w = d;
-    d->AddBridgeFactory(GameView::StaticType(), [w](const plat::Type& t) {
-      auto a = std::make_unique<GameViewAdaptor>(t);
-      a->SetScript([w, raw = a.get()] {
-        auto dom = w.lock();
-        return dom ? plat::Value(std::shared_ptr<plat::ScriptObject>(dom->InstanceOf(raw))) : plat::Value();
-      });
-      return a;
-    });
-    d->AddBridgeFactory(UIPopValue::StaticType(), [w](const plat::Type& t) {
-      auto a = std::make_unique<UIPopValueAdaptor>(t);
-      a->SetScript([w, raw = a.get()] {
-        auto dom = w.lock();
-        return dom ? plat::Value(std::shared_ptr<plat::ScriptObject>(dom->InstanceOf(raw))) : plat::Value();
-      });
-      return a;
-    });
   }
   HotfixMode GetHotfixMode() override { return HotfixMode::Interpreter; }
   plat::Value Instantiate(const plat::Type& type) override { return app.Instantiate(type); }
+  plat::Value GetAppdomain() override { return app.GetAppDomain(); }
   using IHotFixService::Instantiate;
   plat::Value InvokeStatic(std::string_view type, std::string_view method, const plat::ArgList& args) override {
     return app.InvokeStatic(type, method, args);
@@ -163,6 +146,10 @@ TEST_F(LuaWindows, TheModuleOpensStacksAndClosesWindowsByName) {
   InfoPtr shop = MakeRecord("UI_Shop", "Game.ShopView", UILayer::WindowLayer, UIAddMode::Stack, EnumMaskStatus::kOnlyShow);
   InfoPtr bag = MakeRecord("UI_Bag", "Game.BagView", UILayer::WindowLayer, UIAddMode::Stack, EnumMaskStatus::kOnlyShow);
   const plat::Value uiV(std::static_pointer_cast<plat::Object>(ui));
+  // A frame gives the module's domain the view bridges, so it can make a back-key handler before
+  // any window opens.
+  Step();
+  Call("AddBack", {uiV});
   Call("Open", {uiV, plat::Value(shop)});
   Step(2);
   Call("Open", {uiV, plat::Value(bag)});
@@ -180,7 +167,6 @@ TEST_F(LuaWindows, TheModuleOpensStacksAndClosesWindowsByName) {
   EXPECT_EQ(shop->gameView->GetHotFixViewComponent(&hot->TypeNamed("Game.ShopView")), shop->View);
 
   // The back key goes to the module's handler while it is on the pop stack.
-  Call("AddBack", {uiV});
   Back();
   EXPECT_NE(bag->uiObj.get(), nullptr);
   Call("Clear", {uiV});
