@@ -16,6 +16,9 @@ class Time {
   static double unscaledTimeAsDouble();
   static float realtimeSinceStartup();
   static double realtimeSinceStartupAsDouble();
+  // Whole milliseconds of realtimeSinceStartup, 64-bit so that it never wraps; monotonic, and
+  // stepped like it under the manual clock.
+  static std::int64_t realtimeMilliseconds();
   static int frameCount();  // frames started so far; 1 during the first
 
   static float timeScale();

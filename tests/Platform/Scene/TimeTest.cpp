@@ -28,6 +28,16 @@ TEST_F(Clocks, ScaledUnscaledAndRealTimeAdvanceWithSteps) {
   Time::AdvanceRealtime(2.0);
   EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 3.5f);
   EXPECT_FLOAT_EQ(Time::unscaledTime(), 1.5f);
+  EXPECT_EQ(Time::realtimeMilliseconds(), 3500);
+}
+
+TEST_F(Clocks, RealTimeMillisecondsCountWholeStepsWithoutDrift) {
+  for (int i = 0; i < 10; ++i) Step(1, 0.1f);
+  EXPECT_EQ(Time::realtimeMilliseconds(), 1000);
+  Time::AdvanceRealtime(0.0004);
+  EXPECT_EQ(Time::realtimeMilliseconds(), 1000);
+  Time::AdvanceRealtime(3.0e9);  // beyond 32 bits of milliseconds
+  EXPECT_EQ(Time::realtimeMilliseconds(), 3000000001000LL);
 }
 
 TEST_F(Clocks, BadSettingsAreRefused) {
