@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Client/World/ClientUtils.h"
+#include "Client/World/LevelDetailManager.h"
 #include "Platform/App/Application.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Physics/BoxCollider.h"
@@ -47,6 +49,12 @@ void Common::AdvanceTick() {
     return;
   }
   if (s_ticktick < 0.0f) s_ticktick += std::ceil(-s_ticktick);
+}
+
+// Nothing else writes a previous distance of its own: the manager's is the one callers mean.
+float Common::GetPreviousLodDistance() {
+  LevelDetailManager* m = ClientUtils::lodManagerIfAlive();
+  return m ? m->GetPreviousLodDistance() : 0.0f;
 }
 
 // ---- angles ----

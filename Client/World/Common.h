@@ -43,6 +43,9 @@ class Common {
   // second is not enough after a frame longer than a second, e.g. back from the background).
   static void AdvanceTick();
 
+  // The previous-frame LOD distance of the level-of-detail manager (0 without one).
+  static float GetPreviousLodDistance();
+
   // ---- angles and directions ----
   // Unsigned angle (0..180) when from.x <= to.x, else 360 minus it.
   static float GetAngle360(plat::Vector3 from, plat::Vector3 to);
