@@ -12,11 +12,14 @@
 
 #include "Client/World/ClientUtils.h"
 #include "Client/World/LevelDetailManager.h"
+#include "Client/World/WorldCamera.h"
 #include "Platform/App/Application.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Physics/BoxCollider.h"
 #include "Platform/Physics/Camera.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/Runtime/TypeBuilder.h"
+#include "Platform/Scene/Find.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/Scene/Transform.h"
@@ -49,6 +52,29 @@ void Common::AdvanceTick() {
     return;
   }
   if (s_ticktick < 0.0f) s_ticktick += std::ceil(-s_ticktick);
+}
+
+// ---- zoom measure ----
+
+namespace {
+// The scene's world camera, never made by asking: without one there is no zoom.
+WorldCamera* CurrentWorldCamera() { return WorldCamera::Existing(); }
+}  // namespace
+
+float Common::GetLodDistance() {
+  if (!plat::Camera::main()) return 0.0f;
+  WorldCamera* c = CurrentWorldCamera();
+  return c ? c->getCurrentCameraDxf() : 0.0f;
+}
+float Common::GetCameraFov() {
+  if (!plat::Camera::main()) return 0.0f;
+  WorldCamera* c = CurrentWorldCamera();
+  return c ? c->getCurrentCameraFov() : 0.0f;
+}
+float Common::GetCameraDist() {
+  if (!plat::Camera::main()) return 0.0f;
+  WorldCamera* c = CurrentWorldCamera();
+  return c ? c->getCurrentCameraDist() : 0.0f;
 }
 
 // Nothing else writes a previous distance of its own: the manager's is the one callers mean.
@@ -515,4 +541,77 @@ plat::Color ColorExtend::AverageColor(const std::vector<plat::Color>& colors) {
   return {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
 }
 
+}  // namespace Client
+
+// ---- bindings for the game-rules module ----
+
+namespace Client {
+namespace {
+
+// The separators as one-character texts, which is how a script joins them.
+const std::string kLevel0(1, '\x01'), kLevel1(1, '\x02'), kLevel2(1, '\x03'), kLevel3(1, '\x04'), kLevel4(1, '\x05');
+
+plat::Weak<plat::GameObject> ObjectChild(plat::GameObject* obj, std::string pathName) {
+  return plat::MakeWeak(Common::FindObjectChildObj(obj, pathName));
+}
+plat::Weak<plat::GameObject> ChildByName(plat::GameObject* obj, std::string name) {
+  return plat::MakeWeak(Common::GetChildrenByName(obj, name));
+}
+std::string RemoveEmoji(std::string msg, std::string rep) { return Common::RemoveEmoji(msg, rep); }
+std::string RemoveEmojiV2(std::string msg, std::string rep, int n) { return Common::RemoveEmojiV2(msg, rep, n); }
+double ToNumber(std::string text) { return Common::ToNumber(text); }
+bool IsNaN(double v) { return Common::IsNaN(v); }
+plat::Color RGBAToColor(double v) { return Common::RGBAToColor(v); }
+plat::Color RGBToColor(double v) { return Common::RGBToColor(v); }
+float Angle360(plat::Vector3 a, plat::Vector3 b) { return Common::GetAngle360(a, b); }
+void RemovePreDlcFolder(std::string n, std::string folder) { Common::RemovePreDlcFolder(n, folder); }
+std::string ObjectPath(plat::GameObject* obj) { return Common::GetObjectPath(obj); }
+bool InView2D(float x, float y, float border) { return Common::IsInViewPort2D(nullptr, x, y, border); }
+
+const plat::Type& RegisterCommon() {
+  plat::Type& t = plat::TypeRegistry::Get().Register({"Client.Common", std::string(plat::kFrameworkAssembly),
+                                                      plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
+                                                      &typeid(Common)});
+  plat::TypeBuilder<Common> b(t);
+  b.StaticField("DATA_DELIMITER_LEVEL_0", &kLevel0)
+      .StaticField("DATA_DELIMITER_LEVEL_1", &kLevel1)
+      .StaticField("DATA_DELIMITER_LEVEL_2", &kLevel2)
+      .StaticField("DATA_DELIMITER_LEVEL_3", &kLevel3)
+      .StaticField("DATA_DELIMITER_LEVEL_4", &kLevel4)
+      .StaticField("s_ticktick", &Common::s_ticktick)
+      .StaticField("m_smooth_angle", &Common::m_smooth_angle)
+      .Static("SyncTickS", &Common::SyncTickS)
+      .Static("AdvanceTick", &Common::AdvanceTick)
+      .Static("GetLodDistance", &Common::GetLodDistance)
+      .Static("GetPreviousLodDistance", &Common::GetPreviousLodDistance)
+      .Static("GetCameraFov", &Common::GetCameraFov)
+      .Static("GetCameraDist", &Common::GetCameraDist)
+      .Static("GetAngle360", &Angle360)
+      .Static("DegreeToVector2", &Common::DegreeToVector2)
+      .Static("RadianToVector2", &Common::RadianToVector2)
+      .Static("IsInViewPort2D", &InView2D)
+      .Static("FindObjectChildObj", &ObjectChild)
+      .Static("GetChildrenByName", &ChildByName)
+      .Static("GetObjectPath", &ObjectPath)
+      .Static("DestroyAllChildObj", &Common::DestroyAllChildObj)
+      .Static("SetParent", &Common::SetParent)
+      .Static("ToNumber", &ToNumber)
+      .Static("IsNaN", &IsNaN)
+      .Static("CastLuaBool", &Common::CastLuaBool)
+      .Static("RGBAToColor", &RGBAToColor)
+      .Static("RGBToColor", &RGBToColor)
+      .Static("currentTimeMillis", &Common::currentTimeMillis)
+      .Static("RealtimeSinceStartup", &Common::RealtimeSinceStartup)
+      .Static("GetRealtimeSinceStartup", &Common::GetRealtimeSinceStartup)
+      .Static("GetUnscaledDeltaTime", &Common::GetUnscaledDeltaTime)
+      .Static("GetAppVer", &Common::GetAppVer)
+      .Static("RemoveEmoji", &RemoveEmoji)
+      .Static("RemoveEmojiV2", &RemoveEmojiV2)
+      .Static("RemovePreDlcFolder", &RemovePreDlcFolder)
+      .Static("PrintDictionary", &Common::PrintDictionary);
+  return t;
+}
+[[maybe_unused]] const plat::Type& kCommonType = RegisterCommon();
+
+}  // namespace
 }  // namespace Client

@@ -43,6 +43,10 @@ class Common {
   // second is not enough after a frame longer than a second, e.g. back from the background).
   static void AdvanceTick();
 
+  // ---- live zoom measure (0 without a world camera or main camera) ----
+  static float GetLodDistance();
+  static float GetCameraFov();
+  static float GetCameraDist();
   // The previous-frame LOD distance of the level-of-detail manager (0 without one).
   static float GetPreviousLodDistance();
 

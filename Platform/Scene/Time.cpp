@@ -20,8 +20,9 @@ double Time::unscaledTimeAsDouble() { return T().unscaledTime; }
 float Time::realtimeSinceStartup() { return static_cast<float>(T().Realtime()); }
 double Time::realtimeSinceStartupAsDouble() { return T().Realtime(); }
 std::int64_t Time::realtimeMilliseconds() {
-  // Rounded to the nearest millisecond first, so that 0.1 s stepped ten times is 1000 ms, not 999.
-  return static_cast<std::int64_t>(std::floor(T().Realtime() * 1000.0 + 1e-6));
+  // A microsecond of slack absorbs the drift of frame steps summed as floats (0.02 s stepped 25
+  // times is 500 ms, not 499).
+  return static_cast<std::int64_t>(std::floor(T().Realtime() * 1000.0 + 1e-3));
 }
 int Time::frameCount() { return T().frameCount; }
 

@@ -18,3 +18,54 @@ class NullAssets : public Tavorine::Module, public Tavorine::IAssetService {
 };
 
 }  // namespace worldtest
+
+#include <vector>
+
+#include "Client/World/WorldUiSeam.h"
+#include "Platform/Physics/RaycastHit.h"
+#include "Tavorine/Core/Interfaces/IInputManager.h"
+
+namespace worldtest {
+
+// An input service that only keeps the callbacks the camera registers; the test calls them.
+class FakeInput : public Tavorine::Module, public Tavorine::IInputManager {
+  PLAT_TYPE(FakeInput, Tavorine::Module, "WorldTest.FakeInput")
+
+ public:
+  static void Reflect(plat::TypeBuilder<FakeInput>& t) { t.Implements<Tavorine::IInputManager>(); }
+  bool touchedUI = false;
+  int touchCount = 0;
+  Tavorine::TouchEvent began, moved, ended, zoomBegin;
+  Tavorine::TouchZoomEvent zoomed;
+
+  bool IsTouchedUI() override { return touchedUI; }
+  bool IsTouchUIGiven(const std::vector<plat::Weak<plat::GameObject>>&) override { return false; }
+  void SetIgnoreUITouchPanels(const std::vector<std::string>&) override {}
+  std::int32_t GetTouchCount() override { return touchCount; }
+  void AddTouchEvent(Tavorine::TouchEvent, Tavorine::TouchEvent, Tavorine::TouchEvent) override {}
+  void RemoveTouchEvent(Tavorine::TouchEvent, Tavorine::TouchEvent, Tavorine::TouchEvent) override {}
+  void AddTouch2DEvent(Tavorine::TouchEvent b, Tavorine::TouchEvent m, Tavorine::TouchEvent e) override {
+    began = b, moved = m, ended = e;
+  }
+  void RemoveTouch2DEvent(Tavorine::TouchEvent b, Tavorine::TouchEvent, Tavorine::TouchEvent) override {
+    if (b == began) began = moved = ended = nullptr;
+  }
+  void SetTouchZoomEvent(Tavorine::TouchEvent b, Tavorine::TouchZoomEvent z) override { zoomBegin = b, zoomed = z; }
+  void SetTouch3DEvent(Tavorine::Touch3DEvent, Tavorine::Touch3DEvent, Tavorine::Touch3DEvent,
+                       Tavorine::Touch3DEvent) override {}
+  std::vector<plat::RaycastHit> RayCashHit3D(int, int, std::int32_t& n) override {
+    n = -1;
+    return {};
+  }
+};
+
+// The window and widget answers the camera asks for, set by the test.
+class FakeUi : public Client::WorldUiSeam {
+ public:
+  bool popView = false;
+  Client::SelectedButton button;
+  bool IsHasPopView() override { return popView; }
+  Client::SelectedButton GetSelectedButton() override { return button; }
+};
+
+}  // namespace worldtest

@@ -3,6 +3,7 @@
 // settings, captured console lines, and a perspective camera looking down at the ground.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,8 @@ class WorldTest : public ::testing::Test {
     console.emplace();
   }
   void TearDown() override {
+    if (HasFailure())
+      for (const auto& l : console->Lines()) std::fprintf(stderr, "console: %s\n", l.text.c_str());
     console.reset();
     plat::PlayerLoop::Reset();
     plat::Application::Reset();

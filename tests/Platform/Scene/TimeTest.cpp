@@ -34,10 +34,12 @@ TEST_F(Clocks, ScaledUnscaledAndRealTimeAdvanceWithSteps) {
 TEST_F(Clocks, RealTimeMillisecondsCountWholeStepsWithoutDrift) {
   for (int i = 0; i < 10; ++i) Step(1, 0.1f);
   EXPECT_EQ(Time::realtimeMilliseconds(), 1000);
+  for (int i = 0; i < 25; ++i) Step(1, 0.02f);
+  EXPECT_EQ(Time::realtimeMilliseconds(), 1500);
   Time::AdvanceRealtime(0.0004);
-  EXPECT_EQ(Time::realtimeMilliseconds(), 1000);
+  EXPECT_EQ(Time::realtimeMilliseconds(), 1500);
   Time::AdvanceRealtime(3.0e9);  // beyond 32 bits of milliseconds
-  EXPECT_EQ(Time::realtimeMilliseconds(), 3000000001000LL);
+  EXPECT_EQ(Time::realtimeMilliseconds(), 3000000001500LL);
 }
 
 TEST_F(Clocks, BadSettingsAreRefused) {

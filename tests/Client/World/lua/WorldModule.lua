@@ -1,0 +1,58 @@
+-- The world-map members the game-rules module reaches by name, driven from a module.
+local M = class("WorldTest.Module")
+
+local Common = hotfix.type("Client.Common")
+local ClientUtils = hotfix.type("Client.ClientUtils")
+local WorldCamera = hotfix.type("Client.WorldCamera")
+local LevelDetailManager = hotfix.type("Client.LevelDetailManager")
+
+-- Builds a two-level data string with the separators the host hands out.
+function M.static.DataString()
+  local l0, l1 = Common.DATA_DELIMITER_LEVEL_0, Common.DATA_DELIMITER_LEVEL_1
+  return "1" .. l0 .. "2" .. l1 .. "3" .. l0 .. "4" .. "|" .. Common.DATA_DELIMITER_LEVEL_4
+end
+
+function M.static.Helpers()
+  Common.SyncTickS(300)
+  local parts = {
+    string.format("%.2f", Common.s_ticktick),
+    tostring(Common.ToNumber("1,234.5")),
+    tostring(Common.IsNaN(Common.ToNumber("abc"))),
+    tostring(Common.CastLuaBool(0)),
+    tostring(Common.CastLuaBool(false)),
+    Common.RemoveEmojiV2("ok\240\159\145\141", "*", -1),
+    tostring(Common.GetLodDistance() > 0),
+  }
+  return table.concat(parts, " ")
+end
+
+-- Moves the camera to a map position at a zoom and reports the LOD distance it lands on.
+function M.static.MoveAndZoom(x, y, dxf)
+  local cam = WorldCamera.Instance()
+  local log = {}
+  cam:ViewTerrainPos(x, y, -999, function() log[#log + 1] = "moved" end)
+  cam:SetCameraDxf(dxf, -999, function() log[#log + 1] = "zoomed" end)
+  cam:AddMapClickListner(function(cx, cz) log[#log + 1] = "click" end)
+  local lod = ClientUtils.lodManager():GetLodDistance()
+  log[#log + 1] = string.format("lod %.1f", lod)
+  log[#log + 1] = string.format("dxf %.1f", cam:getCurrentCameraDxf())
+  log[#log + 1] = string.format("dist %.2f", cam:getCurrentCameraDist())
+  log[#log + 1] = tostring(cam:IsAutoMoving())
+  log[#log + 1] = tostring(cam.isMovingToPos)
+  cam:SetCanDrag(false)
+  log[#log + 1] = tostring(cam:CanDrag())
+  log[#log + 1] = string.format("min %.4f", cam:getCameraDxf("min"))
+  log[#log + 1] = string.format("prev %.1f", LevelDetailManager.Instance():GetPreviousLodDistance())
+  hotfix.log(3, "LOD distance " .. string.format("%.1f", lod))
+  return table.concat(log, ", ")
+end
+
+function M.static.AnimatedMove(x, y)
+  local cam = WorldCamera.Instance()
+  cam:ViewTerrainPos(x, y, 300, function() Common.SyncTickS(5000) end)
+  return cam:IsMovingToPos()
+end
+
+function M.static.Missing()
+  return WorldCamera.Instance():NoSuchMember()
+end
