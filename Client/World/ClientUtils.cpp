@@ -1,6 +1,7 @@
 #include "Client/World/ClientUtils.h"
 
 #include "Client/World/LevelDetailManager.h"
+#include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/EngineObject.h"
 
@@ -23,7 +24,28 @@ const plat::Type& RegisterClientUtils() {
                                                       plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
                                                       &typeid(ClientUtils)});
   plat::TypeBuilder<ClientUtils> b(t);
-  b.Static("lodManager", +[] { return plat::MakeWeak(ClientUtils::lodManager()); }).Static("ClearCore", &ClientUtils::ClearCore);
+  using U = ClientUtils;
+  b.Static("lodManager", +[] { return plat::MakeWeak(U::lodManager()); })
+      .Static("ClearCore", &U::ClearCore)
+      .Static("SafeFormat", +[](std::string s, std::vector<int> arr) { return U::SafeFormat(std::move(s), arr); })
+      .Static("CurrencyFormat", &U::CurrencyFormat)
+      .Static("FormatComma", &U::FormatComma)
+      .Static("NumberSymbol", &U::NumberSymbol)
+      .Static("PerctangleToDecimal", +[](std::string s) { return U::PerctangleToDecimal(s); })
+      .Static("FormatDecimal", &U::FormatDecimal)
+      .Static("FormatF2", &U::FormatF2)
+      .Static("FormatCountDown", &U::FormatCountDown)
+      .Static("FormatTime", &U::FormatTime)
+      .Static("FormatTimeCityBuff", &U::FormatTimeCityBuff)
+      .Static("FormatTimeSplit", &U::FormatTimeSplit)
+      .Static("FormatTimeTroop", &U::FormatTimeTroop)
+      .Static("FormatTimeUpgrad", &U::FormatTimeUpgrad)
+      .Static("TimeSpanDays", +[](plat::DateTime a, plat::DateTime b) { return U::TimeSpanDays(a, b); })
+      .Static("SubStringGetTotalIndex", +[](std::string s) { return U::SubStringGetTotalIndex(s); })
+      .Static("SubStringUTF8", +[](std::string s, int a, int b) { return U::SubStringUTF8(s, a, b); })
+      .Static("ClearRichText", +[](std::string s) { return U::ClearRichText(s); })
+      .Static("StringToHtmlColor", +[](std::string s) { return U::StringToHtmlColor(s); })
+      .Static("HexRGBToColor", +[](std::string s) { return U::HexRGBToColor(s); });
   return t;
 }
 [[maybe_unused]] const plat::Type& kClientUtilsType = RegisterClientUtils();

@@ -2,7 +2,22 @@
 // The client's static facade: cached manager accessors, formatting of numbers, times and texts,
 // colours and small camera geometry. The game-rules module calls the bound members by name as
 // statics of "Client.ClientUtils". Main thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "Platform/Base/Lifetime.h"
+#include "Platform/Math/Color.h"
+#include "Platform/Math/Ray.h"
+#include "Platform/Math/Rect.h"
+#include "Platform/Math/Vector2.h"
+#include "Platform/Runtime/DateTime.h"
+
+namespace plat {
+class Camera;
+}
 
 namespace Client {
 
@@ -18,6 +33,64 @@ class ClientUtils {
   static LevelDetailManager* lodManagerIfAlive() { return s_lodManager.get(); }
   // Forgets the cached managers (not lodManager).
   static void ClearCore();
+
+  // ---- numbers ----
+  // "{i}" replaced by arr[i] for i below both the count and 11; later values are ignored.
+  static std::string SafeFormat(std::string str, const std::vector<int>& arr);
+  // Below 1000 (and every negative number) grouped digits; else one truncated decimal and the
+  // magnitude suffix: 1234 -> "1.2K", 1000000 -> "1.0M".
+  static std::string CurrencyFormat(std::int64_t number);
+  static std::string FormatComma(std::int64_t num);
+  static int NumberSymbol(float n) { return n < 0 ? -1 : 1; }
+  // "+12.5%" -> 0.125; unparsable or zero -> 0.
+  static double PerctangleToDecimal(std::string_view perc);
+  // Decimal text (blanks, a sign, a decimal point, ',' groups); 0 when it is none.
+  static double ConvertToDecimal(std::string_view value);
+  // data x 100 with `dotafer` decimals and no "%": 0.125, 1 -> "12.5".
+  static std::string FormatDecimal(double data, int dotafer);
+  // Truncated to hundredths, two decimals: 1.239 -> "1.23".
+  static std::string FormatF2(float value);
+
+  // ---- durations (seconds) ----
+  static std::string FormatCountDown(int num);
+  static std::string FormatTime(int num);
+  static std::string FormatTimeCityBuff(int num);
+  // With the custom duration format of text 300236 (and text 300138 from a day on). A format
+  // that is not a valid duration format raises plat::FormatError.
+  static std::string FormatTimeSplit(int num);
+  static std::string FormatTimeTroop(int num);
+  static std::string FormatTimeUpgrad(int num, bool isFull);
+  // Calendar days from departure to arrival, plus 1.
+  static int TimeSpanDays(const plat::DateTime& departure, const plat::DateTime& arrival);
+  // A duration in a custom format: d..dddddddd, h/hh, m/mm, s/ss, f.. and F.. (up to 7), '\' and
+  // quoted literals, '%' before a single specifier; "c" is the constant form. FormatError else.
+  static std::string FormatTimeSpan(plat::TimeSpan span, std::string_view format);
+  static plat::TimeSpan m_formatTimeSpan;
+
+  // ---- texts (UTF-8) ----
+  static int SubStringGetTotalIndex(std::string_view str);
+  // Characters startIndex..endIndex, 1-based and inclusive; negative counts from the end; end 0
+  // is to the end.
+  static std::string SubStringUTF8(std::string_view str, int startIndex, int endIndex);
+  static int SubStringGetByteCount(std::string_view bytes, int index);
+  static int SubStringGetTrueIndex(std::string_view bytes, int index);
+  // Every "<...>" on one line removed (the shortest run from '<' to the next '>').
+  static std::string ClearRichText(std::string_view txt);
+
+  // ---- colours ----
+  // "#RGB", "#RRGGBB", "#RGBA", "#RRGGBBAA" or a colour name; (0, 0, 0, 0) when it does not parse.
+  static plat::Color StringToHtmlColor(std::string_view rgb);
+  // Six (eight) hex digits; fewer, or other characters, raise plat::FormatError.
+  static plat::Color HexRGBToColor(std::string_view hex);
+  static plat::Color HexRGBAToColor(std::string_view hex);
+
+  // ---- geometry ----
+  static plat::Vector2 GetCenterByPos(plat::Vector2 pos, float tile_width);
+  static bool RectLeftBottomContains(const plat::Rect& rect, plat::Vector2 point);
+  static std::array<plat::Vector3, 4> GetCameraCornors(const plat::Camera& camera, const plat::Plane& plane);
+  // The segment against the circle of squared radius Radius2; misses keep (65536, 65536).
+  static bool LineInterCircle(plat::Vector2 ptStart, plat::Vector2 ptEnd, plat::Vector2 ptCenter, double Radius2,
+                              plat::Vector2& ptInter1, plat::Vector2& ptInter2);
 
  private:
   static plat::Weak<LevelDetailManager> s_lodManager;

@@ -87,6 +87,10 @@ TEST_F(LuaModule, MovesTheCameraAndReadsTheLevelOfDetailItLandsOn) {
   EXPECT_FLOAT_EQ(Client::Common::s_ticktick, 5.0f);
 }
 
+TEST_F(LuaModule, FormatsThroughClientUtils) {
+  EXPECT_EQ(Call("Formats").ToString(), "1.2K -5,000 01:02:03 01:01:01 bcd 2 x 1.23 0.125 -1");
+}
+
 TEST_F(LuaModule, AnUnknownMemberIsAnError) {
   EXPECT_ANY_THROW(Call("Missing"));
 }

@@ -62,7 +62,9 @@ TEST_F(CameraTest, DistanceAndFieldOfViewTable) {
       EXPECT_NEAR(dist, c.dist, 0.01f) << c.dxf;
       EXPECT_NEAR(fov, c.fov, 0.001f) << c.dxf;
     }
-    if (c.dxf == 1000) EXPECT_NEAR(dist * fov, 1000.0f, 1e-3f);
+    if (c.dxf == 1000) {
+      EXPECT_NEAR(dist * fov, 1000.0f, 1e-3f);
+    }
   }
   // The bisection against the closed form: (d0 + t dd)(f0 + t df) = dxf.
   for (float dxf : {100.0f, 777.0f, 12345.0f, 70000.0f}) {

@@ -56,3 +56,12 @@ end
 function M.static.Missing()
   return WorldCamera.Instance():NoSuchMember()
 end
+
+function M.static.Formats()
+  local U = ClientUtils
+  return table.concat({
+    U.CurrencyFormat(1234), U.FormatComma(-5000), U.FormatCountDown(3723), U.FormatTimeTroop(3661),
+    U.SubStringUTF8("abcdef", 2, 4), tostring(U.SubStringGetTotalIndex("\195\169a")), U.ClearRichText("<b>x</b>"),
+    U.FormatF2(1.239), tostring(U.PerctangleToDecimal("+12.5%")), tostring(U.NumberSymbol(-2)),
+  }, " ")
+end

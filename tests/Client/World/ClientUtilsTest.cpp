@@ -1,0 +1,199 @@
+// ClientUtils formatting golden tables, UTF-8 cuts, safe formatting, colours and geometry.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Client/World/ClientUtils.h"
+#include "Client/World/LanguageSeam.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Text.h"
+#include "WorldTestSupport.h"
+
+namespace {
+
+using Client::ClientUtils;
+using plat::Vector2;
+
+// Texts of the "Language" table that show which id and values were used.
+class Texts : public Client::LanguageSeam {
+ public:
+  std::map<int, std::string> texts{
+      {128004, "{0}d"},   {300028, "{0}s"},          {180610, "{0}m"},     {180611, "{0}h"},
+      {180612, "{0}D"},   {180613, "{0}m{1}s"},      {180614, "{0}h{1}m"}, {180615, "{0}D{1}h"},
+      {100715, "{0:D2}h{1:D2}m{2:D2}s"}, {300236, "hh\\:mm\\:ss"}, {300138, "{0} days {1}"},
+  };
+  bool arabic = false;
+  std::string getText(int id) override { return texts.count(id) ? texts[id] : ""; }
+  bool IsArabic() override { return arabic; }
+};
+
+class Utils : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Client::LanguageSeam::Install(texts);
+  }
+  void TearDown() override {
+    Client::LanguageSeam::Install(nullptr);
+    WorldTest::TearDown();
+  }
+  std::shared_ptr<Texts> texts = std::make_shared<Texts>();
+};
+
+TEST_F(Utils, NumberGoldenTable) {
+  struct Case {
+    std::int64_t n;
+    const char* text;
+  } currency[] = {{0, "0"},          {999, "999"},         {1000, "1.0K"},     {1234, "1.2K"},
+                  {1999, "1.9K"},    {999999, "999.9K"},   {1000000, "1.0M"},  {-5000, "-5,000"},
+                  {-1234567, "-1,234,567"}, {1234567890123LL, "1.2T"}, {9223372036854775807LL, "9.2E"}};
+  for (const Case& c : currency) EXPECT_EQ(ClientUtils::CurrencyFormat(c.n), c.text) << c.n;
+  EXPECT_EQ(ClientUtils::FormatComma(1234567), "1,234,567");
+  texts->arabic = true;
+  EXPECT_EQ(ClientUtils::FormatComma(1234567), "1234567");
+  EXPECT_EQ(ClientUtils::FormatDecimal(0.125, 1), "12.5");
+  EXPECT_EQ(ClientUtils::FormatDecimal(0.5, 0), "50");
+  EXPECT_EQ(ClientUtils::FormatDecimal(-0.125, 1), "-12.5 ");
+  EXPECT_EQ(ClientUtils::FormatF2(1.239f), "1.23");
+  EXPECT_EQ(ClientUtils::FormatF2(-1.239f), "-1.23");
+  EXPECT_EQ(ClientUtils::NumberSymbol(0), 1);
+  EXPECT_EQ(ClientUtils::NumberSymbol(-0.1f), -1);
+  EXPECT_DOUBLE_EQ(ClientUtils::PerctangleToDecimal("+12.5%"), 0.125);
+  EXPECT_DOUBLE_EQ(ClientUtils::PerctangleToDecimal("abc"), 0.0);
+  EXPECT_DOUBLE_EQ(ClientUtils::PerctangleToDecimal("1e2%"), 0.0);  // no exponents in a decimal
+  EXPECT_DOUBLE_EQ(ClientUtils::ConvertToDecimal(" -1,000.5 "), -1000.5);
+}
+
+TEST_F(Utils, SafeFormatReplacesTheFirstElevenAndLeavesTheRest) {
+  std::vector<int> twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  EXPECT_EQ(ClientUtils::SafeFormat("a{0} b{10} c{11} {1}{1}", twelve), "a0 b10 c{11} 11");
+  EXPECT_EQ(ClientUtils::SafeFormat("{0}{1}{2}", {7}), "7{1}{2}");
+  EXPECT_EQ(ClientUtils::SafeFormat("{0}", {}), "{0}");
+  EXPECT_EQ(ClientUtils::SafeFormat("{0}", {-3}), "-3");
+}
+
+TEST_F(Utils, DurationGoldenTable) {
+  EXPECT_EQ(ClientUtils::FormatCountDown(3723), "01:02:03");
+  EXPECT_EQ(ClientUtils::FormatCountDown(86400), "1d 00:00:00");
+  EXPECT_EQ(ClientUtils::FormatCountDown(90061), "1d 01:01:01");
+  EXPECT_EQ(ClientUtils::FormatTime(0), "");
+  EXPECT_EQ(ClientUtils::FormatTime(90061), "1D1h1m1s");
+  EXPECT_EQ(ClientUtils::FormatTime(3600), "1h");
+  EXPECT_EQ(ClientUtils::FormatTimeCityBuff(60), "60s");
+  EXPECT_EQ(ClientUtils::FormatTimeCityBuff(90), "1.5m");
+  EXPECT_EQ(ClientUtils::FormatTimeCityBuff(61), plat::Format("{0}m", 61.0 / 60.0));
+  EXPECT_EQ(ClientUtils::FormatTimeTroop(86400 + 3600), "01:00:00");  // the day does not show
+  struct Case {
+    int s;
+    bool full;
+    const char* text;
+  } upgrade[] = {{20, false, "20s"},        {80, false, "1m20s"},     {120, false, "2m"},
+                 {3 * 3600 + 20, false, "3h"}, {3 * 3600 + 60, false, "3h1m"}, {86400 + 7200, false, "1D2h"},
+                 {2 * 86400 + 5, false, "2D"}, {3661, true, "01h01m01s"},  {0, false, ""}};
+  for (const Case& c : upgrade) EXPECT_EQ(ClientUtils::FormatTimeUpgrad(c.s, c.full), c.text) << c.s;
+  EXPECT_EQ(ClientUtils::FormatTimeSplit(3723), "01:02:03");
+  EXPECT_EQ(ClientUtils::FormatTimeSplit(-5), "00:00:00");
+  EXPECT_EQ(ClientUtils::FormatTimeSplit(90061), "1 days 01:01:01");
+  texts->texts[300236] = "hh:mm";  // an unescaped ':' is no duration format
+  EXPECT_THROW(ClientUtils::FormatTimeSplit(60), plat::FormatError);
+}
+
+TEST_F(Utils, CustomDurationFormats) {
+  const plat::TimeSpan t(plat::TimeSpan::kTicksPerDay * 3 + plat::TimeSpan::kTicksPerHour * 4 +
+                         plat::TimeSpan::kTicksPerMinute * 5 + plat::TimeSpan::kTicksPerSecond * 6 + 1230000);
+  struct Case {
+    const char* format;
+    const char* text;  // null: FormatError
+  } cases[] = {
+      {"c", "3.04:05:06.1230000"}, {"dd\\.hh\\:mm\\:ss", "03.04:05:06"}, {"%d", "3"}, {"h'h 'm'm'", "4h 5m"},
+      {"ddd", "003"},             {"ss\\.fff", "06.123"},              {"ss\\.FFFF", "06.123"}, {"s\" sec\"", "6 sec"},
+      {"hhh", nullptr},           {"mm:ss", nullptr},                  {"x", nullptr},  {"", nullptr},
+      {"hh\\", nullptr},          {"'open", nullptr},                  {"fffffffff", nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.text)
+      EXPECT_EQ(ClientUtils::FormatTimeSpan(t, c.format), c.text) << c.format;
+    else
+      EXPECT_THROW(ClientUtils::FormatTimeSpan(t, c.format), plat::FormatError) << c.format;
+  }
+}
+
+TEST_F(Utils, CalendarDays) {
+  const plat::DateTime a(2024, 3, 1, 23, 59, 59);
+  EXPECT_EQ(ClientUtils::TimeSpanDays(a, plat::DateTime(2024, 3, 1, 0, 0, 1)), 1);
+  EXPECT_EQ(ClientUtils::TimeSpanDays(a, plat::DateTime(2024, 3, 2, 0, 0, 0)), 2);
+  EXPECT_EQ(ClientUtils::TimeSpanDays(a, plat::DateTime(2024, 3, 11, 12, 0, 0)), 11);
+}
+
+TEST_F(Utils, Utf8Cuts) {
+  const std::string mixed = "\xC3\xA9\xE4\xB8\xAD" "a";  // é (2 bytes), 中 (3), a
+  EXPECT_EQ(ClientUtils::SubStringGetTotalIndex(mixed), 3);
+  EXPECT_EQ(ClientUtils::SubStringGetTotalIndex(""), 0);
+  struct Case {
+    int from, to;
+    const char* text;
+  } cases[] = {{2, 4, "bcd"}, {1, -1, "abcdef"}, {4, 2, ""}, {2, 0, "bcdef"}, {0, 1, "a"}, {-2, -1, "ef"}, {5, 99, "ef"}};
+  for (const Case& c : cases) EXPECT_EQ(ClientUtils::SubStringUTF8("abcdef", c.from, c.to), c.text) << c.from << "," << c.to;
+  EXPECT_EQ(ClientUtils::SubStringUTF8(mixed, 2, 0), "\xE4\xB8\xAD" "a");
+  EXPECT_EQ(ClientUtils::SubStringUTF8(mixed, 2, 2), "\xE4\xB8\xAD");
+  EXPECT_EQ(ClientUtils::SubStringUTF8("", 1, 2), "");
+  // Malformed bytes: a lead byte that claims more than is left stays inside the text.
+  const std::string cut = "ab\xE4";
+  EXPECT_EQ(ClientUtils::SubStringGetTotalIndex(cut), 3);
+  EXPECT_EQ(ClientUtils::SubStringUTF8(cut, 3, 3), "\xE4");
+  EXPECT_EQ(ClientUtils::SubStringUTF8(std::string("a\0b", 3), 1, 0), std::string("a\0b", 3));
+  EXPECT_EQ(ClientUtils::SubStringGetTotalIndex(std::string("a\0b", 3)), 1);  // a zero byte ends the count
+}
+
+TEST_F(Utils, RichTextRemoval) {
+  EXPECT_EQ(ClientUtils::ClearRichText("<color=#ff0000>red</color> <b>x</b>"), "red x");
+  EXPECT_EQ(ClientUtils::ClearRichText("a < b and c > d"), "a  d");
+  EXPECT_EQ(ClientUtils::ClearRichText("a <b\n>c"), "a <b\n>c");  // not across lines
+  EXPECT_EQ(ClientUtils::ClearRichText("<<x>"), "");
+  EXPECT_EQ(ClientUtils::ClearRichText("1 < 2 < 3\n<i>"), "1 < 2 < 3\n");
+  // Linear on a long line of unclosed '<'.
+  const std::string many(1 << 20, '<');
+  EXPECT_EQ(ClientUtils::ClearRichText(many).size(), many.size());
+}
+
+TEST_F(Utils, Colours) {
+  struct Case {
+    const char* text;
+    plat::Color c;
+  } cases[] = {{"#FF8000", {1, 128 / 255.f, 0, 1}}, {"#ff800080", {1, 128 / 255.f, 0, 128 / 255.f}},
+               {"#F80", {1, 136 / 255.f, 0, 1}},    {"red", {1, 0, 0, 1}},
+               {"#GG0000", {0, 0, 0, 0}},           {"FF0000", {0, 0, 0, 0}},
+               {"#12345", {0, 0, 0, 0}},            {"", {0, 0, 0, 0}}};
+  for (const Case& c : cases) EXPECT_EQ(ClientUtils::StringToHtmlColor(c.text), c.c) << c.text;
+  EXPECT_EQ(ClientUtils::HexRGBToColor("00FF80"), plat::Color(0, 1, 128 / 255.f, 1));
+  EXPECT_EQ(ClientUtils::HexRGBAToColor("00FF8040"), plat::Color(0, 1, 128 / 255.f, 64 / 255.f));
+  EXPECT_THROW(ClientUtils::HexRGBToColor("00FF8"), plat::FormatError);
+  EXPECT_THROW(ClientUtils::HexRGBToColor("00FFZZ"), plat::FormatError);
+  EXPECT_THROW(ClientUtils::HexRGBAToColor("00FF80"), plat::FormatError);
+}
+
+TEST_F(Utils, Geometry) {
+  EXPECT_TRUE(worldtest::Near(ClientUtils::GetCenterByPos({-10, 200}, 180), {90, 270}));
+  EXPECT_FALSE(ClientUtils::RectLeftBottomContains({0, 0, 10, 10}, {10, 5}));
+  EXPECT_TRUE(ClientUtils::RectLeftBottomContains({0, 0, 10, 10}, {0, 0}));
+  Vector2 a, b;
+  // Through the centre: both on the segment.
+  EXPECT_TRUE(ClientUtils::LineInterCircle({-5, 0}, {5, 0}, {0, 0}, 4, a, b));
+  EXPECT_TRUE(worldtest::Near(a, {-2, 0}));
+  EXPECT_TRUE(worldtest::Near(b, {2, 0}));
+  // Tangent: one point twice.
+  EXPECT_TRUE(ClientUtils::LineInterCircle({-5, 2}, {5, 2}, {0, 0}, 4, a, b));
+  EXPECT_TRUE(worldtest::Near(a, {0, 2}));
+  EXPECT_TRUE(worldtest::Near(b, {0, 2}));
+  // Miss, and a segment ending inside: the far point keeps the mark.
+  EXPECT_FALSE(ClientUtils::LineInterCircle({-5, 3}, {5, 3}, {0, 0}, 4, a, b));
+  EXPECT_TRUE(worldtest::Near(a, {65536, 65536}));
+  EXPECT_TRUE(ClientUtils::LineInterCircle({-5, 0}, {0, 0}, {0, 0}, 4, a, b));
+  EXPECT_TRUE(worldtest::Near(a, {-2, 0}));
+  EXPECT_TRUE(worldtest::Near(b, {65536, 65536}));
+  // A point is no segment: nothing is found and no NaN comes out.
+  EXPECT_TRUE(ClientUtils::LineInterCircle({1, 1}, {1, 1}, {0, 0}, 4, a, b));
+  EXPECT_TRUE(worldtest::Near(a, {65536, 65536}));
+}
+
+}  // namespace
