@@ -39,3 +39,32 @@ TEST(MeshFilter, OwnCopyOnFirstUseLeavesTheSharedMeshAlone) {
 }
 
 }  // namespace
+
+#include "Platform/Render/Material.h"
+
+namespace {
+
+TEST(Material, RendererInstancesOnceWhileTheSharedOneStaysShared) {
+  plat::PlayerLoop::Reset();
+  auto shared = std::make_shared<plat::Material>();
+  shared->name = "Ground";
+  shared->SetFloat("_Alpha", 0.5f);
+  auto* r = plat::GameObject::Create("A")->AddComponent<plat::MeshRenderer>();
+  r->sharedMaterial = shared;
+  auto own = r->material();
+  EXPECT_EQ(own->name, "Ground (Instance)");
+  EXPECT_EQ(r->material(), own);
+  own->SetFloat("_Alpha", 1.0f);
+  EXPECT_EQ(shared->GetFloat("_Alpha"), 0.5f);
+  EXPECT_EQ(r->sharedMaterial, own);
+  r->SetMaterial(shared);
+  EXPECT_NE(r->material(), shared);
+  plat::Shader::SetGlobalFloat("_TreeScale", 2);
+  EXPECT_EQ(plat::Shader::GetGlobalFloat("_TreeScale"), 2.0f);
+  EXPECT_EQ(plat::Shader::GetGlobalFloat("_None"), 0.0f);
+  plat::Shader::ClearGlobals();
+  EXPECT_EQ(plat::Shader::GetGlobalFloat("_TreeScale"), 0.0f);
+  plat::PlayerLoop::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// Materials keep their named shader values; nothing is drawn. A renderer's `material()` makes its
+// own instance, named "<name> (Instance)", on first use, while `sharedMaterial` stays shared.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Math/Color.h"
+#include "Platform/Scene/GameObject.h"
+
+namespace plat {
+
+struct Material {
+  std::string name;
+  std::map<std::string, float, std::less<>> floats;
+  std::map<std::string, Color, std::less<>> colors;
+
+  void SetFloat(std::string_view key, float v) { floats.insert_or_assign(std::string(key), v); }
+  float GetFloat(std::string_view key) const {
+    auto it = floats.find(key);
+    return it == floats.end() ? 0.0f : it->second;
+  }
+  void SetColor(std::string_view key, const Color& c) { colors.insert_or_assign(std::string(key), c); }
+  Color GetColor(std::string_view key) const {
+    auto it = colors.find(key);
+    return it == colors.end() ? Color{0, 0, 0, 0} : it->second;
+  }
+};
+
+class MeshRenderer final : public Behaviour {
+  PLAT_COMPONENT(MeshRenderer, Behaviour, "Platform.MeshRenderer")
+
+ public:
+  MeshRenderer() = default;
+  // A clone shares the material until it asks for its own.
+  MeshRenderer(const MeshRenderer& o) : Behaviour(o), sharedMaterial(o.sharedMaterial) {}
+  std::shared_ptr<Material> sharedMaterial;
+  std::shared_ptr<Material> material();
+  // Replaces the material (shared or not): the next material() instances the new one.
+  void SetMaterial(std::shared_ptr<Material> m) {
+    sharedMaterial = std::move(m);
+    instanced_ = false;
+  }
+
+ private:
+  bool instanced_ = false;
+};
+
+// Values every shader sees, by name.
+class Shader {
+ public:
+  static void SetGlobalFloat(std::string_view name, float v);
+  static float GetGlobalFloat(std::string_view name);  // 0 when never set
+  static void ClearGlobals();
+};
+
+class QualitySettings {
+ public:
+  static float shadowDistance() { return shadowDistance_; }
+  static void SetShadowDistance(float d) {
+    shadowDistance_ = d;
+    ++shadowDistanceSets_;
+  }
+  // How often it was set (for tests and diagnostics).
+  static int shadowDistanceSets() { return shadowDistanceSets_; }
+  static void Reset() { shadowDistance_ = 150.0f, shadowDistanceSets_ = 0; }
+
+ private:
+  static inline float shadowDistance_ = 150.0f;
+  static inline int shadowDistanceSets_ = 0;
+};
+
+}  // namespace plat
