@@ -3,7 +3,9 @@
 #include "Client/World/LevelDetailManager.h"
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/TypeBuilder.h"
+#include "Platform/Runtime/Delegate.h"
 #include "Platform/Scene/EngineObject.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Client {
 
@@ -19,6 +21,8 @@ LevelDetailManager* ClientUtils::lodManager() {
 void ClientUtils::ClearCore() {}
 
 namespace {
+using ObjectCallback = plat::Delegate<void(plat::Weak<plat::GameObject>)>;
+
 const plat::Type& RegisterClientUtils() {
   plat::Type& t = plat::TypeRegistry::Get().Register({"Client.ClientUtils", std::string(plat::kFrameworkAssembly),
                                                       plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
@@ -45,7 +49,24 @@ const plat::Type& RegisterClientUtils() {
       .Static("SubStringUTF8", +[](std::string s, int a, int b) { return U::SubStringUTF8(s, a, b); })
       .Static("ClearRichText", +[](std::string s) { return U::ClearRichText(s); })
       .Static("StringToHtmlColor", +[](std::string s) { return U::StringToHtmlColor(s); })
-      .Static("HexRGBToColor", +[](std::string s) { return U::HexRGBToColor(s); });
+      .Static("HexRGBToColor", +[](std::string s) { return U::HexRGBToColor(s); })
+      .Static("FindDeepChild", +[](plat::GameObject* o, std::string n) { return plat::MakeWeak(U::FindDeepChild(o, n)); })
+      .Static("FindDeepMulChild",
+              +[](plat::GameObject* o, std::string n) {
+                std::vector<plat::Weak<plat::GameObject>> out;
+                for (plat::GameObject* g : U::FindDeepMulChild(o, n)) out.push_back(plat::MakeWeak(g));
+                return out;
+              })
+      .Static("DestroyAllChild", &U::DestroyAllChild)
+      .Static("UIAddEffect",
+              +[](std::string name, plat::GameObject* parent, ObjectCallback cb, bool autoremove, float t) {
+                U::UIAddEffect(name, parent, [cb](plat::GameObject* g) { if (cb) cb(plat::MakeWeak(g)); }, autoremove, t);
+              })
+      .Static("AddEffect",
+              +[](std::string name, plat::Vector3 pos, ObjectCallback cb) {
+                U::AddEffect(name, pos, [cb](plat::GameObject* g) { if (cb) cb(plat::MakeWeak(g)); });
+              })
+      .Static("GetEffect", +[](std::string name, plat::GameObject* parent) { return plat::MakeWeak(U::GetEffect(name, parent)); });
   return t;
 }
 [[maybe_unused]] const plat::Type& kClientUtilsType = RegisterClientUtils();

@@ -4,6 +4,7 @@
 // statics of "Client.ClientUtils". Main thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 
 namespace plat {
 class Camera;
+class GameObject;
 }
 
 namespace Client {
@@ -33,6 +35,23 @@ class ClientUtils {
   static LevelDetailManager* lodManagerIfAlive() { return s_lodManager.get(); }
   // Forgets the cached managers (not lodManager).
   static void ClearCore();
+
+  // ---- scene tree and effects ----
+  // The direct path lookup first, else depth-first over the children in order.
+  static plat::GameObject* FindDeepChild(plat::GameObject* obj, std::string_view name);
+  // Every node of the subtree (the object itself and inactive ones included) with that name, in
+  // pre-order. Returns the one shared list: the next call overwrites it.
+  static const std::vector<plat::GameObject*>& FindDeepMulChild(plat::GameObject* obj, std::string_view name);
+  // Every child through the asset service's Destroy, last first; true when there were children.
+  static bool DestroyAllChild(plat::GameObject* node);
+  // Instantiates the effect through the asset service, names it, puts it under `parent` at the
+  // origin with scale one, calls back; with `autoremove` destroys it after `removeTime` seconds of
+  // game time if it still exists.
+  static void UIAddEffect(const std::string& effectName, plat::GameObject* parent,
+                          std::function<void(plat::GameObject*)> callback, bool autoremove, float removeTime);
+  static void AddEffect(const std::string& effectName, plat::Vector3 position,
+                        std::function<void(plat::GameObject*)> callback);
+  static plat::GameObject* GetEffect(std::string_view effectName, plat::GameObject* parent);
 
   // ---- numbers ----
   // "{i}" replaced by arr[i] for i below both the count and 11; later values are ignored.
@@ -94,6 +113,7 @@ class ClientUtils {
 
  private:
   static plat::Weak<LevelDetailManager> s_lodManager;
+  static std::vector<plat::GameObject*> trans_list;
 };
 
 }  // namespace Client

@@ -2,6 +2,9 @@
 
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/EventSystem.h"
+#include "Platform/UI/Selectable.h"
+#include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/Interfaces/IUIManager.h"
 
 namespace Client {
 
@@ -12,13 +15,20 @@ std::shared_ptr<WorldUiSeam>& Slot() {
 }
 }  // namespace
 
+bool WorldUiSeam::IsHasPopView() {
+  auto ui = Tavorine::CoreUtils::uiManager();
+  return ui && ui->IsHasPopView();
+}
+
 SelectedButton WorldUiSeam::GetSelectedButton() {
   SelectedButton out;
   plat::EventSystem* es = plat::EventSystem::current();
   plat::GameObject* selected = es ? es->currentSelectedGameObject() : nullptr;
-  if (!selected || !selected->GetComponent("Platform.Button")) return out;
+  const plat::Button* button = selected ? selected->GetComponent<plat::Button>() : nullptr;
+  if (!button) return out;
   out.present = true;
   out.name = selected->name();
+  out.interactable = button->interactable;
   return out;
 }
 

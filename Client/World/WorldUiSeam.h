@@ -1,9 +1,8 @@
 #pragma once
 // What the world camera asks of the window manager and the interface widgets, behind one small
-// seam until those land on this branch: whether a pop-up view is open (the window manager's
-// IsHasPopView) and which button, if any, the input event system has selected. Replace the
-// default with the real window manager and widget queries when they arrive; tests install their
-// own. Main thread only.
+// seam so that tests can answer for them: whether a pop-up view is open (the window manager's
+// IsHasPopView) and which button, if any, the input event system has selected. The default asks
+// the real ones. Main thread only.
 #include <memory>
 #include <string>
 
@@ -18,10 +17,9 @@ struct SelectedButton {
 class WorldUiSeam {
  public:
   virtual ~WorldUiSeam() = default;
-  // Default: no pop-up view (the window manager's flag is not available yet).
-  virtual bool IsHasPopView() { return false; }
-  // Default: the event system's selected object when it carries a component registered as
-  // "Platform.Button" (interactable unknown: taken as true).
+  // Default: the window manager's answer (none without a window manager).
+  virtual bool IsHasPopView();
+  // Default: the event system's selected object when it carries a button.
   virtual SelectedButton GetSelectedButton();
 
   static WorldUiSeam& Current();

@@ -197,3 +197,76 @@ TEST_F(Utils, Geometry) {
 }
 
 }  // namespace
+
+#include "Platform/Scene/Transform.h"
+#include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/Interfaces/IAssetService.h"
+#include "Tavorine/Core/Module.h"
+
+namespace {
+
+// Instantiates every template as a new object at once and records what it destroys.
+class EffectAssets : public Tavorine::Module, public Tavorine::IAssetService {
+  PLAT_TYPE(EffectAssets, Tavorine::Module, "WorldTest.EffectAssets")
+
+ public:
+  static void Reflect(plat::TypeBuilder<EffectAssets>& t) { t.Implements<Tavorine::IAssetService>(); }
+  std::vector<std::string> destroyed;
+  using IAssetService::Instantiate;
+  void Instantiate(std::string_view name, InstanceCallback done) override {
+    plat::GameObject* go = plat::GameObject::Create(std::string(name) + "(Clone)");
+    go->SetActive(false);
+    done(go);
+  }
+  using IAssetService::Destroy;
+  void Destroy(plat::EngineObject* obj) override {
+    destroyed.push_back(obj->name());
+    plat::EngineObject::DestroyImmediate(obj);
+  }
+  void SetOBBPath(std::string_view) override {}
+};
+
+TEST_F(Utils, SceneTreeHelpers) {
+  plat::GameObject* root = plat::GameObject::Create("root");
+  plat::GameObject* a = plat::GameObject::Create("a", &root->transform());
+  plat::GameObject* deep = plat::GameObject::Create("x", &plat::GameObject::Create("b", &a->transform())->transform());
+  plat::GameObject* x2 = plat::GameObject::Create("x", &root->transform());
+  x2->SetActive(false);
+  EXPECT_EQ(ClientUtils::FindDeepChild(root, "x"), x2);  // the direct lookup first
+  EXPECT_EQ(ClientUtils::FindDeepChild(a, "x"), deep);
+  EXPECT_EQ(ClientUtils::FindDeepChild(root, "none"), nullptr);
+  const auto& all = ClientUtils::FindDeepMulChild(root, "x");
+  EXPECT_EQ(all, (std::vector<plat::GameObject*>{deep, x2}));  // pre-order, inactive included
+  EXPECT_EQ(&ClientUtils::FindDeepMulChild(root, "root"), &all);  // one shared list
+  EXPECT_EQ(all, std::vector<plat::GameObject*>{root});
+  auto assets = std::make_shared<EffectAssets>();
+  Tavorine::CoreUtils::assetService(assets);
+  EXPECT_TRUE(ClientUtils::DestroyAllChild(root));
+  EXPECT_EQ(assets->destroyed, (std::vector<std::string>{"x", "a"}));  // last first
+  EXPECT_FALSE(ClientUtils::DestroyAllChild(root));
+}
+
+TEST_F(Utils, EffectsAreNamedPlacedAndRemovedOnTime) {
+  auto assets = std::make_shared<EffectAssets>();
+  Tavorine::CoreUtils::assetService(assets);
+  plat::GameObject* parent = plat::GameObject::Create("panel");
+  parent->transform().SetPosition({5, 5, 5});
+  plat::GameObject* got = nullptr;
+  ClientUtils::UIAddEffect("fx_glow", parent, [&](plat::GameObject* g) { got = g; }, true, 1.0f);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->name(), "fx_glow");
+  EXPECT_TRUE(got->activeSelf());
+  EXPECT_EQ(got->transform().parent(), &parent->transform());
+  EXPECT_EQ(got->transform().localPosition(), plat::Vector3::zero);
+  EXPECT_EQ(ClientUtils::GetEffect("fx_glow", parent), got);
+  EXPECT_EQ(ClientUtils::GetEffect("fx_glow", nullptr), nullptr);
+  Step(5, 0.1f);
+  EXPECT_TRUE(assets->destroyed.empty());
+  Step(6, 0.1f);
+  EXPECT_EQ(assets->destroyed, std::vector<std::string>{"fx_glow"});
+  ClientUtils::AddEffect("fx_boom", {1, 2, 3}, [&](plat::GameObject* g) { got = g; });
+  EXPECT_EQ(got->name(), "fx_boom");
+  EXPECT_EQ(got->transform().position(), plat::Vector3(1, 2, 3));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CameraTestSupport.h"
+#include "Platform/UI/Selectable.h"
 
 namespace {
 
@@ -76,6 +77,28 @@ TEST_F(Motion, SelectedButtonsDecideTheClick) {
   EXPECT_TRUE(wc->isTouching);
   input->ended(990, 540);  // no tap: nothing
   EXPECT_EQ(clicks.size(), 3u);
+}
+
+TEST_F(Motion, TheDefaultSeamReadsTheSelectedButtonAndTheWindowManager) {
+  Client::WorldUiSeam::Install(nullptr);
+  EXPECT_FALSE(Client::WorldUiSeam::Current().IsHasPopView());  // no window manager
+  plat::GameObject* ok = plat::GameObject::Create("OkButton");
+  auto* button = ok->AddComponent<plat::Button>();
+  events->SetSelectedGameObject(ok);
+  input->began(960, 540);
+  input->ended(960, 540);
+  EXPECT_TRUE(clicks.empty());
+  button->interactable = false;
+  input->began(960, 540);
+  input->ended(960, 540);
+  EXPECT_EQ(clicks.size(), 1u);
+  button->interactable = true;
+  ok->SetName("ALLOW_MAP_CLICK");
+  input->began(960, 540);
+  input->ended(960, 540);
+  EXPECT_EQ(clicks.size(), 2u);
+  events->SetSelectedGameObject(plat::GameObject::Create("NoButton"));
+  EXPECT_FALSE(Client::WorldUiSeam::Current().GetSelectedButton().present);
 }
 
 TEST_F(Motion, ADragKeepsTheGrabbedGroundUnderTheFinger) {

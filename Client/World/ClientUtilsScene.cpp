@@ -1,0 +1,98 @@
+// ClientUtils: scene-tree helpers and effects.
+#include "Client/World/ClientUtils.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Timers.h"
+#include "Platform/Scene/Transform.h"
+#include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/Interfaces/IAssetService.h"
+
+namespace Client {
+
+std::vector<plat::GameObject*> ClientUtils::trans_list;
+
+namespace {
+plat::GameObject* Deep(plat::Transform& t, std::string_view name) {
+  for (std::size_t i = 0; i < t.childCount(); ++i) {
+    plat::Transform* c = t.GetChild(i);
+    if (c->gameObject()->name() == name) return c->gameObject();
+    if (plat::GameObject* found = Deep(*c, name)) return found;
+  }
+  return nullptr;
+}
+void Collect(plat::Transform& t, std::string_view name, std::vector<plat::GameObject*>& out) {
+  if (t.gameObject()->name() == name) out.push_back(t.gameObject());
+  for (std::size_t i = 0; i < t.childCount(); ++i) Collect(*t.GetChild(i), name, out);
+}
+void DestroyThroughAssets(plat::GameObject* go) {
+  if (auto assets = Tavorine::CoreUtils::assetService())
+    assets->Destroy(go);
+  else
+    plat::Destroy(go);
+}
+}  // namespace
+
+plat::GameObject* ClientUtils::FindDeepChild(plat::GameObject* obj, std::string_view name) {
+  if (!obj) return nullptr;
+  if (plat::Transform* t = obj->transform().Find(name)) return t->gameObject();
+  return Deep(obj->transform(), name);
+}
+
+const std::vector<plat::GameObject*>& ClientUtils::FindDeepMulChild(plat::GameObject* obj, std::string_view name) {
+  trans_list.clear();
+  if (obj) Collect(obj->transform(), name, trans_list);
+  return trans_list;
+}
+
+bool ClientUtils::DestroyAllChild(plat::GameObject* node) {
+  if (!node || node->transform().childCount() == 0) return false;
+  std::vector<plat::Weak<plat::GameObject>> children;
+  for (std::size_t i = node->transform().childCount(); i-- > 0;)
+    children.push_back(plat::MakeWeak(node->transform().GetChild(i)->gameObject()));
+  for (auto& w : children)
+    if (plat::GameObject* c = w.get()) DestroyThroughAssets(c);
+  return true;
+}
+
+void ClientUtils::UIAddEffect(const std::string& effectName, plat::GameObject* parent,
+                              std::function<void(plat::GameObject*)> callback, bool autoremove, float removeTime) {
+  auto assets = Tavorine::CoreUtils::assetService();
+  if (!assets) return;
+  plat::Weak<plat::GameObject> parentHandle = plat::MakeWeak(parent);
+  assets->Instantiate(effectName, [=](plat::GameObject* go) {
+    if (!go) return;
+    go->SetName(effectName);
+    go->SetActive(true);
+    if (plat::GameObject* p = parentHandle.get()) go->transform().SetParent(&p->transform(), true);
+    go->transform().SetLocalScale(plat::Vector3::one);
+    go->transform().SetLocalPosition(plat::Vector3::zero);
+    if (callback) callback(go);
+    if (autoremove) {
+      plat::Weak<plat::GameObject> effect = plat::MakeWeak(go);
+      plat::Timers::After(removeTime, [effect] {
+        if (plat::GameObject* e = effect.get()) DestroyThroughAssets(e);
+      });
+    }
+  });
+}
+
+void ClientUtils::AddEffect(const std::string& effectName, plat::Vector3 position,
+                            std::function<void(plat::GameObject*)> callback) {
+  auto assets = Tavorine::CoreUtils::assetService();
+  if (!assets) return;
+  assets->Instantiate(effectName, [=](plat::GameObject* go) {
+    if (!go) return;
+    go->SetName(effectName);
+    go->SetActive(true);
+    go->transform().SetPosition(position);
+    go->transform().SetLocalScale(plat::Vector3::one);
+    if (callback) callback(go);
+  });
+}
+
+plat::GameObject* ClientUtils::GetEffect(std::string_view effectName, plat::GameObject* parent) {
+  if (!parent) return nullptr;
+  plat::Transform* t = parent->transform().Find(effectName);
+  return t ? t->gameObject() : nullptr;
+}
+
+}  // namespace Client
