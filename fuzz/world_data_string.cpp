@@ -1,6 +1,7 @@
-// libFuzzer harness for the level-delimited data string reader: any bytes split into a tree
-// without a crash or leak, every leaf free of separators of the levels split, every part
-// non-empty, and the tree joins back into a string that parses to the same tree.
+// libFuzzer harness for the level-delimited data string reader (the first byte picks the outermost
+// level): any bytes split into a tree without a crash or leak, every leaf free of separators of
+// the levels split, every part non-empty, and the tree joins back into a string that parses to
+// the same tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,15 +12,16 @@
 
 namespace {
 
-void Check(const Client::DataNode& n, int level) {
+// Leaves hold no separator of a level that was split (levels above `top` are left as text).
+void Check(const Client::DataNode& n, int level, int top) {
   if (level < 0) {
     for (char c : n.text)
-      if (c >= 1 && c <= 5) std::abort();
+      if (c >= 1 && c <= top + 1) std::abort();
     return;
   }
   for (const Client::DataNode& p : n.parts) {
     if (p.text.empty()) std::abort();
-    Check(p, level - 1);
+    Check(p, level - 1, top);
   }
 }
 
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int top = data[0] % Client::kDataLevels;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const Client::DataNode tree = Client::ParseDataString(text, top);
-  Check(tree, top);
+  Check(tree, top, top);
   for (const Client::DataNode& p : tree.parts) {
     int i;
     float f;
