@@ -40,14 +40,20 @@ void LevelDetailManager::Dispath() {
 
 void LevelDetailManager::AddHandler(LevelDetailBase* handler) {
   if (!handler) return;
+  // A dead entry at the same address (memory reused) is not this component.
   for (const auto& h : _handlers)
-    if (h.RawUnchecked() == handler) return;
+    if (h.get() == handler) return;
   _handlers.push_back(plat::MakeWeak(handler));
 }
 
 void LevelDetailManager::RemoveHandler(LevelDetailBase* handler) {
+  // The live entry of this component; else a dead one left at its address.
   auto it = std::find_if(_handlers.begin(), _handlers.end(),
-                         [handler](const plat::Weak<LevelDetailBase>& h) { return h.RawUnchecked() == handler; });
+                         [handler](const plat::Weak<LevelDetailBase>& h) { return h.get() == handler; });
+  if (it == _handlers.end())
+    it = std::find_if(_handlers.begin(), _handlers.end(), [handler](const plat::Weak<LevelDetailBase>& h) {
+      return !h && h.RawUnchecked() == handler;
+    });
   if (it != _handlers.end()) _handlers.erase(it);
 }
 
