@@ -22,6 +22,7 @@ void ClientUtils::ClearCore() {}
 
 namespace {
 using ObjectCallback = plat::Delegate<void(plat::Weak<plat::GameObject>)>;
+using MapCallback = plat::Delegate<void(std::map<std::string, plat::Weak<plat::GameObject>>)>;
 
 const plat::Type& RegisterClientUtils() {
   plat::Type& t = plat::TypeRegistry::Get().Register({"Client.ClientUtils", std::string(plat::kFrameworkAssembly),
@@ -58,6 +59,15 @@ const plat::Type& RegisterClientUtils() {
                 return out;
               })
       .Static("DestroyAllChild", &U::DestroyAllChild)
+      .Static("PreLoadRes",
+              +[](plat::GameObject* owner, std::vector<std::string> names, MapCallback cb) {
+                U::PreLoadRes(owner, names, [cb](const U::ObjectMap& m) {
+                  if (!cb) return;
+                  std::map<std::string, plat::Weak<plat::GameObject>> out;
+                  for (const auto& [k, v] : m) out[k] = plat::MakeWeak(v);
+                  cb(out);
+                });
+              })
       .Static("UIAddEffect",
               +[](std::string name, plat::GameObject* parent, ObjectCallback cb, bool autoremove, float t) {
                 U::UIAddEffect(name, parent, [cb](plat::GameObject* g) { if (cb) cb(plat::MakeWeak(g)); }, autoremove, t);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,9 @@
 namespace plat {
 class Camera;
 class GameObject;
+}
+namespace Tavorine {
+class IAsset;
 }
 
 namespace Client {
@@ -35,6 +40,18 @@ class ClientUtils {
   static LevelDetailManager* lodManagerIfAlive() { return s_lodManager.get(); }
   // Forgets the cached managers (not lodManager).
   static void ClearCore();
+
+  // ---- preloading ----
+  using ObjectMap = std::map<std::string, plat::GameObject*>;
+  using HandleMap = std::map<std::string, std::shared_ptr<Tavorine::IAsset>>;
+  // Loads the object templates in order, tied to `owner`; each arrives under its own object name.
+  // The callback comes once every name has answered (a failed one is logged as "asset load
+  // fail :<name>" and counted), at once for an empty list; never once the owner is gone.
+  static void PreLoadRes(plat::GameObject* owner, const std::vector<std::string>& names,
+                         std::function<void(const ObjectMap&)> callback);
+  // The same, collecting the handles.
+  static void PreLoadResHandles(plat::GameObject* owner, const std::vector<std::string>& names,
+                                std::function<void(const HandleMap&)> callback);
 
   // ---- scene tree and effects ----
   // The direct path lookup first, else depth-first over the children in order.

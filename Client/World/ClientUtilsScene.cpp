@@ -1,5 +1,6 @@
 // ClientUtils: scene-tree helpers and effects.
 #include "Client/World/ClientUtils.h"
+#include "Platform/Base/Console.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Timers.h"
 #include "Platform/Scene/Transform.h"
@@ -30,6 +31,61 @@ void DestroyThroughAssets(plat::GameObject* go) {
     plat::Destroy(go);
 }
 }  // namespace
+
+namespace {
+template <class Map, class Store>
+void Preload(plat::GameObject* owner, const std::vector<std::string>& names, std::function<void(const Map&)> callback,
+             Store store) {
+  auto assets = Tavorine::CoreUtils::assetService();
+  if (names.empty() || !assets) {
+    // Nothing to wait for: answer at once rather than never.
+    if (callback) callback(Map{});
+    return;
+  }
+  struct Request {
+    plat::Weak<plat::GameObject> owner;
+    Map map;
+    std::size_t count = 0, total = 0;
+    std::function<void(const Map&)> done;
+  };
+  auto req = std::make_shared<Request>();
+  req->owner = plat::MakeWeak(owner);
+  req->total = names.size();
+  req->done = std::move(callback);
+  for (const std::string& name : names)
+    assets->LoadAssetAsync(
+        name, Tavorine::AssetType::Of<plat::GameObject>(),
+        [req, name, store](const std::shared_ptr<Tavorine::IAsset>& handle) {
+          if (!req->owner) {
+            req->map.clear();  // the owner went away: no answer
+            return;
+          }
+          plat::GameObject* go = handle ? handle->asset<plat::GameObject>() : nullptr;
+          if (go)
+            store(req->map, go, handle);
+          else
+            plat::Console::Error("asset load fail :" + (handle ? handle->assetName() : name));
+          if (++req->count == req->total && req->done) req->done(req->map);
+        },
+        owner);
+}
+}  // namespace
+
+void ClientUtils::PreLoadRes(plat::GameObject* owner, const std::vector<std::string>& names,
+                             std::function<void(const ObjectMap&)> callback) {
+  Preload<ObjectMap>(owner, names, std::move(callback),
+                     [](ObjectMap& m, plat::GameObject* go, const std::shared_ptr<Tavorine::IAsset>&) {
+                       m[go->name()] = go;
+                     });
+}
+
+void ClientUtils::PreLoadResHandles(plat::GameObject* owner, const std::vector<std::string>& names,
+                                    std::function<void(const HandleMap&)> callback) {
+  Preload<HandleMap>(owner, names, std::move(callback),
+                     [](HandleMap& m, plat::GameObject* go, const std::shared_ptr<Tavorine::IAsset>& h) {
+                       m[go->name()] = h;
+                     });
+}
 
 plat::GameObject* ClientUtils::FindDeepChild(plat::GameObject* obj, std::string_view name) {
   if (!obj) return nullptr;

@@ -270,3 +270,75 @@ TEST_F(Utils, EffectsAreNamedPlacedAndRemovedOnTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Object template loads that wait until the test answers them, in any order.
+class TemplateAssets : public Tavorine::Module, public Tavorine::IAssetService {
+  PLAT_TYPE(TemplateAssets, Tavorine::Module, "WorldTest.TemplateAssets")
+
+ public:
+  static void Reflect(plat::TypeBuilder<TemplateAssets>& t) { t.Implements<Tavorine::IAssetService>(); }
+  struct Handle : Tavorine::IAsset {
+    std::string key;
+    plat::GameObject* object = nullptr;
+    const std::string& assetName() const override { return key; }
+    plat::Scene* scene() const override { return nullptr; }
+    void UnloadScene() override {}
+    void* asset(const std::type_info& t) const override { return t == typeid(plat::GameObject) ? object : nullptr; }
+    void Attack(plat::EngineObject*) override {}
+    void Release() override {}
+    void Retain() override {}
+    int Process() override { return 0; }
+  };
+  std::vector<std::pair<std::shared_ptr<Handle>, AssetCallback>> pending;
+  using IAssetService::LoadAssetAsync;
+  std::shared_ptr<Tavorine::IAsset> LoadAssetAsync(std::string_view key, const Tavorine::AssetType&, AssetCallback done,
+                                                   plat::EngineObject*) override {
+    auto h = std::make_shared<Handle>();
+    h->key = std::string(key);
+    pending.push_back({h, std::move(done)});
+    return h;
+  }
+  // Answers request i with an object of that name (or a failed load).
+  void Answer(std::size_t i, const char* objectName) {
+    auto& [h, done] = pending[i];
+    if (objectName) h->object = plat::GameObject::Create(objectName);
+    done(h);
+  }
+  void SetOBBPath(std::string_view) override {}
+};
+
+TEST_F(Utils, PreloadCountsEveryAnswerAndStopsForAGoneOwner) {
+  auto assets = std::make_shared<TemplateAssets>();
+  Tavorine::CoreUtils::assetService(assets);
+  plat::GameObject* owner = plat::GameObject::Create("panel");
+  int calls = 0;
+  ClientUtils::ObjectMap got;
+  ClientUtils::PreLoadRes(owner, {"ui/a", "ui/b", "ui/c"}, [&](const ClientUtils::ObjectMap& m) { ++calls, got = m; });
+  ASSERT_EQ(assets->pending.size(), 3u);
+  assets->Answer(2, "C");
+  assets->Answer(0, "A");
+  EXPECT_EQ(calls, 0);
+  assets->Answer(1, nullptr);  // a failed load is logged and counted
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got.size(), 2u);
+  EXPECT_EQ(got.count("A") + got.count("C"), 2u);  // under the objects' own names
+  EXPECT_EQ(Logged(plat::LogType::Error, "asset load fail :ui/b"), 1);
+  // Handles, and an owner that goes away before the answers: no callback.
+  ClientUtils::HandleMap handles;
+  ClientUtils::PreLoadResHandles(owner, {"ui/d"}, [&](const ClientUtils::HandleMap& m) { ++calls, handles = m; });
+  assets->Answer(3, "D");
+  EXPECT_EQ(calls, 2);
+  ASSERT_EQ(handles.count("D"), 1u);
+  EXPECT_EQ(handles["D"]->assetName(), "ui/d");
+  ClientUtils::PreLoadRes(owner, {"ui/e"}, [&](const ClientUtils::ObjectMap&) { ++calls; });
+  plat::EngineObject::DestroyImmediate(owner);
+  assets->Answer(4, "E");
+  EXPECT_EQ(calls, 2);
+  // An empty list answers at once.
+  ClientUtils::PreLoadRes(nullptr, {}, [&](const ClientUtils::ObjectMap& m) { calls += m.empty() ? 10 : 0; });
+  EXPECT_EQ(calls, 12);
+}
+
+}  // namespace
