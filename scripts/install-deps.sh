@@ -12,6 +12,7 @@ pkgs=(
   liblua5.4-dev lua5.4 openssl
   libsqlcipher-dev sqlcipher rapidjson-dev
   libconcurrentqueue-dev
+  libopenal-dev libsndfile1-dev
 )
 
 missing=()
