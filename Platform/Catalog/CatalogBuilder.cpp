@@ -91,6 +91,7 @@ std::pair<std::string, std::size_t> TypeOf(const std::string& rel) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   const std::size_t cut = rel.size() - dot;
   if (ext == ".png") return {"image", cut};
+  if (ext == ".wav" || ext == ".ogg" || ext == ".flac") return {"audio", cut};
   if (ext == ".txt" || ext == ".json" || ext == ".xml" || ext == ".csv" || ext == ".lua") return {"text", cut};
   return {"bytes", cut};
 }

@@ -104,7 +104,6 @@ AudioService::~AudioService() = default;
 // ---- lifecycle ----
 
 void AudioService::Init() {
-  initCalled_ = true;
   std::string out = output;
   if (out.empty())
     if (const char* e = std::getenv("TAV_AUDIO_OUTPUT")) out = e;
@@ -145,32 +144,17 @@ void AudioService::LoadConfig() {
   AllAudioCurves.clear();
   RefusedSounds.clear();
 
+  // The curve asset is asked for once the asset module is set up (its catalog refuses earlier
+  // loads); a later completion of that module does not ask again.
   auto self = WeakSelf(this);
+  const std::uint64_t load = ++curveLoad_;
   if (auto assets = CoreUtils::assetService()) {
-    auto h = assets->LoadAssetAsync<plat::GameObject>(kCurveAsset, [self](const std::shared_ptr<IAsset>& a) {
+    assets->WaitInitAsync([self, load] {
       AudioService* s = self.get();
-      if (!s) return;
-      plat::GameObject* g = a ? a->asset<plat::GameObject>() : nullptr;
-      AudioAnimCurve* c = g ? g->GetComponent<AudioAnimCurve>() : nullptr;
-      if (!c) {
-        // The client would wait for ever on a missing content file: carry on with linear rolloff.
-        const std::string m = std::string("AudioService: the curve asset \"") + kCurveAsset +
-                              "\" is missing; custom rolloff curves fall back to linear";
-        if (auto log = CoreUtils::logService())
-          log->Fatal(m, plat::Color::red);
-        else
-          plat::Console::Error(m);
-      } else if (const CurveMap* m = c->Curves()) {
-        s->AllAudioCurves = *m;
-      }
-      if (a) a->Release();
-      s->m_bLoadedCurves = true;
-      s->CompleteIfLoaded();
+      if (!s || load != s->curveLoad_ || s->curveAsked_ == load) return;
+      s->curveAsked_ = load;
+      s->RequestCurves();
     });
-    if (!h) {
-      plat::Console::Error("AudioService: the curve asset could not be asked for");
-      m_bLoadedCurves = true;
-    }
   } else {
     plat::Console::Error("AudioService: no asset service; no custom rolloff curves");
     m_bLoadedCurves = true;
@@ -203,6 +187,37 @@ void AudioService::LoadConfig() {
   RefusedSounds = std::move(t.refused);
   m_bLoadedConfig = true;
   CompleteIfLoaded();
+}
+
+void AudioService::RequestCurves() {
+  auto assets = CoreUtils::assetService();
+  if (!assets) return;
+  auto self = WeakSelf(this);
+  auto h = assets->LoadAssetAsync<plat::GameObject>(kCurveAsset, [self](const std::shared_ptr<IAsset>& a) {
+    AudioService* s = self.get();
+    if (!s) return;
+    plat::GameObject* g = a ? a->asset<plat::GameObject>() : nullptr;
+    AudioAnimCurve* c = g ? g->GetComponent<AudioAnimCurve>() : nullptr;
+    if (!c) {
+      // The client would wait for ever on a missing content file: carry on with linear rolloff.
+      const std::string m = std::string("AudioService: the curve asset \"") + kCurveAsset +
+                            "\" is missing; custom rolloff curves fall back to linear";
+      if (auto log = CoreUtils::logService())
+        log->Fatal(m, plat::Color::red);
+      else
+        plat::Console::Error(m);
+    } else if (const CurveMap* m = c->Curves()) {
+      s->AllAudioCurves = *m;
+    }
+    if (a) a->Release();
+    s->m_bLoadedCurves = true;
+    s->CompleteIfLoaded();
+  });
+  if (!h) {
+    plat::Console::Error("AudioService: the curve asset could not be asked for");
+    m_bLoadedCurves = true;
+    CompleteIfLoaded();
+  }
 }
 
 // ---- the per-frame pass ----

@@ -141,8 +141,9 @@ class AudioService : public Module, public IAudioService {
   void SwitchBgmChannel(int old, int channel);
   void SwitchChannel(const std::string& key, int old, int channel);
 
-  std::vector<AudioHandler*> scratch_;
-  bool initCalled_ = false;
+  void RequestCurves();
+
+  std::uint64_t curveLoad_ = 0, curveAsked_ = 0;
 };
 
 }  // namespace Tavorine

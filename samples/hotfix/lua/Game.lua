@@ -10,6 +10,19 @@ end
 function Game:Initialize(pluginManager, serviceName)
   hotfix.log(string.format("Hotfix.Game.Initialize(%s, %s): the Lua module is running",
                            tostring(pluginManager), tostring(serviceName)))
+  self:PlaySound("Sound_Ui_CommonOpenUi")
+end
+
+-- Plays a sound of the sample sound tables; the handler arrives once its clip has loaded.
+function Game:PlaySound(name)
+  local core = hotfix.type("Tavorine.CoreUtils")
+  local audio = core and core.audioService()
+  if audio == nil then return end
+  audio:PlayOneShot(name, function(h)
+    if h ~= nil then
+      hotfix.log(string.format("Hotfix.Game: sound %s playing (volume %.2f)", h:GetAudioName(), h.Volume))
+    end
+  end)
 end
 
 -- Frames 1, 10, 100, ... are reported, so a long run stays readable.

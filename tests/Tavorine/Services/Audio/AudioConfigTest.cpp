@@ -79,6 +79,7 @@ TEST_F(AudioTest, ConfigurationErrorsLeaveTheModuleUninitialised) {
     TearDown();
     SetUp();
     c.tables(*this);
+    assets->Init();
     data->Init();
     svc->Init();
     Frames(3, 0.1f);
@@ -94,6 +95,7 @@ TEST_F(AudioTest, TheCurveAssetMayArriveBeforeOrAfterTheTables) {
   auto late = std::make_shared<FakeData>();
   late->tables = data->tables;
   Tavorine::CoreUtils::dataService(late);
+  assets->Init();
   svc->Init();  // waits for the data module
   Frame();
   EXPECT_FALSE(svc->Initialized());

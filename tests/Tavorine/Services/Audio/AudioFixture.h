@@ -204,6 +204,7 @@ class AudioTest : public ::testing::Test {
 
   // Init: the data module is ready at once; the curve asset arrives in the next frame.
   void Boot() {
+    assets->Init();
     data->Init();
     svc->Init();
     Frame();
