@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,18 @@ class IDataService;
 // table or twice, a factor list shorter than its group list). Rows that are unusable on their own
 // are logged and left out (see AudioTables::refused); the rest loads.
 AudioTables ReadAudioTables(IDataService& data);
+
+// The same configuration from the XML document "AudioConfig.xml" (UTF-8):
+//   <allconfigs>
+//     <config3d><config name dopplerLevel minDistance maxDistance spatialBlend spread [curve]/></config3d>
+//     <groups><group name [baseVolume maxCount maxCountAction="stop" bgm="true" sfx="false"]>
+//       <modify group volume/>
+//       <audio name [mode="list|random" audios="a, b" maxCount maxCountAction interval="2, 5"
+//                    fadeInTime config3d channelKey]><channel audios="..."/></audio>
+//     </group></groups>
+//   </allconfigs>
+// std::runtime_error for a document that is not XML, a missing required attribute or a number
+// that does not read. A sound without the clips its mode needs is logged and kept.
+AudioTables ReadAudioXml(std::string_view utf8);
 
 }  // namespace Tavorine

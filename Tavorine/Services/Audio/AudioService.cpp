@@ -169,13 +169,39 @@ void AudioService::LoadConfig() {
   try {
     t = ReadAudioTables(*data);
   } catch (const std::exception& e) {
-    const std::string m = std::string(e.what()) + "; the sound module stays uninitialised";
-    if (auto log = CoreUtils::logService())
-      log->Fatal(m, plat::Color::red);
-    else
-      plat::Console::Error(m);
+    Fatal(std::string(e.what()) + "; the sound module stays uninitialised");
     return;
   }
+  TakeTables(std::move(t));
+}
+
+void AudioService::LoadXmlConfig(std::string_view utf8) {
+  if (utf8.empty()) {
+    Fatal("AudioService: the XML sound configuration AudioConfig.xml is missing");
+    return;
+  }
+  AudioTables t;
+  try {
+    t = ReadAudioXml(utf8);
+  } catch (const std::exception& e) {
+    Fatal(std::string(e.what()) + "; the sound module stays uninitialised");
+    return;
+  }
+  AllConfigs.clear();
+  AllGroupConfigs.clear();
+  AllGroups.clear();
+  All3DConfigs.clear();
+  TakeTables(std::move(t));
+}
+
+void AudioService::Fatal(const std::string& m) {
+  if (auto log = CoreUtils::logService())
+    log->Fatal(m, plat::Color::red);
+  else
+    plat::Console::Error(m);
+}
+
+void AudioService::TakeTables(AudioTables t) {
   All3DConfigs = std::move(t.configs3D);
   for (auto& [k, g] : t.groups) {
     AllGroupConfigs[k] = g;
@@ -200,12 +226,8 @@ void AudioService::RequestCurves() {
     AudioAnimCurve* c = g ? g->GetComponent<AudioAnimCurve>() : nullptr;
     if (!c) {
       // The client would wait for ever on a missing content file: carry on with linear rolloff.
-      const std::string m = std::string("AudioService: the curve asset \"") + kCurveAsset +
-                            "\" is missing; custom rolloff curves fall back to linear";
-      if (auto log = CoreUtils::logService())
-        log->Fatal(m, plat::Color::red);
-      else
-        plat::Console::Error(m);
+      s->Fatal(std::string("AudioService: the curve asset \"") + kCurveAsset +
+               "\" is missing; custom rolloff curves fall back to linear");
     } else if (const CurveMap* m = c->Curves()) {
       s->AllAudioCurves = *m;
     }

@@ -44,6 +44,9 @@ class AudioService : public Module, public IAudioService {
   void Shut() override;
   // Loads the configuration: the curve asset and the three tables, in either order.
   void LoadConfig();
+  // The same configuration from the XML document (AudioConfig.h), for a developer who wires it:
+  // the module completes once the curves are in too. An empty document is a fatal log line.
+  void LoadXmlConfig(std::string_view utf8);
 
   // ---- IAudioService ----
   float GetSfxVolume() override { return _sfxVolume; }
@@ -142,6 +145,8 @@ class AudioService : public Module, public IAudioService {
   void SwitchChannel(const std::string& key, int old, int channel);
 
   void RequestCurves();
+  void Fatal(const std::string& m);
+  void TakeTables(AudioTables t);
 
   std::uint64_t curveLoad_ = 0, curveAsked_ = 0;
 };

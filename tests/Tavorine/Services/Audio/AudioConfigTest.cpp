@@ -144,3 +144,63 @@ TEST_F(AudioTest, BadRowsAndMissingClipsAreLoggedAndOnlyThoseSoundsAreSilent) {
 
 }  // namespace
 }  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+TEST_F(AudioTest, TheXmlFormGivesTheSameConfigurationWithChannels) {
+  Boot();
+  svc->LoadXmlConfig(R"(<?xml version="1.0" encoding="utf-8"?>
+<allconfigs>
+  <config3d><config name="old" dopplerLevel="0" minDistance="1" maxDistance="2" spatialBlend="1" spread="0"/></config3d>
+  <config3d>
+    <config name="near" dopplerLevel="0.5" minDistance="2" maxDistance="30" spatialBlend="1" spread="60" curve="Soft"/>
+  </config3d>
+  <groups>
+    <group name="Music" baseVolume="0.8" maxCount="1" maxCountAction="stop" bgm="true">
+      <audio name="theme" channelKey="bgm"><channel audios="day, day2"/><channel audios=" night ,night2"/></audio>
+    </group>
+    <group name="Voice" sfx="true">
+      <modify group="Music" volume="0.3"/>
+      <audio name="talk" mode="random" audios="a, b" interval="2, 5" fadeInTime="1.5" config3d="near"/>
+      <audio name="empty" mode="list"/>
+      <audio name="nochannels" channelKey="weather"/>
+    </group>
+  </groups>
+</allconfigs>)");
+  EXPECT_TRUE(svc->Initialized());
+  EXPECT_FALSE(svc->All3DConfigs.contains("old"));  // the last <config3d> counts
+  EXPECT_FLOAT_EQ(svc->All3DConfigs.at("near").Spread, 60);
+  const auto& music = *svc->AllGroupConfigs.at("Music");
+  EXPECT_FALSE(music.IsSfx);
+  EXPECT_EQ(music.MaxCountAction, Tavorine::EAudioMaxCountAction::StopPrevious);
+  EXPECT_EQ(*music.VolumeModifyGroups, (std::map<std::string, float>{{"Voice", 0.3f}}));
+  const auto& theme = *svc->AllConfigs.at("theme");
+  EXPECT_EQ(theme.GroupId, "Music");
+  EXPECT_EQ(*theme.ChannelAudioNames,
+            (std::vector<std::vector<std::string>>{{"day", "day2"}, {"night", "night2"}}));
+  const auto& talk = *svc->AllConfigs.at("talk");
+  EXPECT_EQ(talk.PlayMode, Tavorine::AudioConfig::EPlayMode::Random);
+  EXPECT_EQ(talk.AudioNames, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*talk.Intervals, (std::vector<float>{2, 5}));
+  EXPECT_EQ(talk.Config3DKey, "near");
+  EXPECT_TRUE(console.Has("Audio: empty has no list"));
+  EXPECT_TRUE(console.Has("Audio: nochannels has no channel audios"));
+  EXPECT_TRUE(svc->AllConfigs.contains("empty"));
+
+  struct Bad {
+    const char* doc;
+    const char* says;
+  } bad[] = {{"", "AudioConfig.xml is missing"},
+             {"<allconfigs><groups><group/></groups></allconfigs>", "<group> has no \"name\""},
+             {"<allconfigs><groups><group name='g' baseVolume='loud'/></groups></allconfigs>", "is not a number"},
+             {"<allconfigs>", "not an XML document"}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.says);
+    svc->LoadXmlConfig(b.doc);
+    EXPECT_TRUE(console.Has(b.says));
+  }
+}
+
+}  // namespace
+}  // namespace audiotest
