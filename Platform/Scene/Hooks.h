@@ -27,7 +27,7 @@ using HookFn = void();
 #define PLAT_SCENE_OVERRIDES(T, fn)                                                      \
   [] {                                                                                 \
     if constexpr (requires { &T::fn; })                                                \
-      return !std::is_same_v<decltype(&T::fn), ::plat::detail::HookFn ::plat::Component::*>; \
+      return !std::is_same_v<decltype(&T::fn), void (::plat::Component::*)()>;          \
     else                                                                               \
       return true;                                                                     \
   }()
