@@ -1,5 +1,7 @@
 #include "Tavorine/Services/Net/Rpc/Message.h"
 
+#include <algorithm>
+
 #include "Tavorine/Services/Net/Rpc/StructReader.h"
 #include "Tavorine/Services/Net/Rpc/StructWriter.h"
 
@@ -33,13 +35,21 @@ bool Fits(const Field& f, const Value& v) {
   return false;
 }
 
+// The slot as a T, reusing its storage when it already holds one.
+template <class T>
+T& Slot(Value& v) {
+  if (T* p = std::get_if<T>(&v)) return *p;
+  return v.emplace<T>();
+}
+
+const Value kAbsent;
+
 }  // namespace
 
-Message::Message(const Schema& schema) : schema_(&schema), values_(schema.Fields().size()) {}
+Message::Message(const Schema& schema)
+    : schema_(&schema), values_(schema.Fields().size()), present_(schema.Fields().size(), 0) {}
 
-void Message::clear() {
-  for (Value& v : values_) v = std::monostate{};
-}
+void Message::clear() { std::fill(present_.begin(), present_.end(), std::uint8_t(0)); }
 
 std::size_t Message::Index(std::string_view name) const {
   int i = schema_->IndexOf(name);
@@ -49,7 +59,7 @@ std::size_t Message::Index(std::string_view name) const {
 
 const Value& Message::Get(std::size_t field) const {
   if (field >= values_.size()) throw SprotoError("sproto: field index out of range");
-  return values_[field];
+  return present_[field] ? values_[field] : kAbsent;
 }
 
 void Message::Set(std::size_t field, Value v) {
@@ -57,39 +67,52 @@ void Message::Set(std::size_t field, Value v) {
   const Field& f = schema_->Fields()[field];
   if (!Fits(f, v))
     throw SprotoError("sproto: value does not fit field '" + f.name + "' of " + schema_->FullName());
+  Put(field, std::move(v));
+}
+
+void Message::Put(std::size_t field, Value v) {
+  present_[field] = !Is<std::monostate>(v);
   values_[field] = std::move(v);
 }
 
 int Message::encode(SprotoStream& stream) const {
   std::span<const Field> fields = schema_->Fields();
-  StructWriter w(stream, int(fields.size()));
+  // The exact slot count first, so the header is written in place and never moved.
+  int slots = 0;
+  for (std::size_t i = 0, last = std::size_t(-1); i < fields.size(); ++i) {
+    if (!present_[i]) continue;
+    std::size_t gap = std::size_t(fields[i].tag) - last - 1;
+    slots += int((gap + StructWriter::kMaxSkip - 1) / StructWriter::kMaxSkip) + 1;
+    last = std::size_t(fields[i].tag);
+  }
+  StructWriter w(stream, StructWriter::ExactSlots{slots});
   for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!present_[i]) continue;
     const Value& v = values_[i];
-    if (Is<std::monostate>(v)) continue;
     const Field& f = fields[i];
     switch (f.kind) {
       case FieldKind::Integer:
-        if (f.array && f.decimals) w.WriteDecimals(f.tag, std::get<std::vector<double>>(v), f.decimals);
-        else if (f.array) w.WriteIntegers(f.tag, std::get<std::vector<std::int64_t>>(v));
-        else if (f.decimals) w.WriteDecimal(f.tag, std::get<double>(v), f.decimals);
-        else w.WriteInteger(f.tag, std::get<std::int64_t>(v));
+        if (f.array && f.decimals) w.WriteDecimals(f.tag, *std::get_if<std::vector<double>>(&v), f.decimals);
+        else if (f.array) w.WriteIntegers(f.tag, *std::get_if<std::vector<std::int64_t>>(&v));
+        else if (f.decimals) w.WriteDecimal(f.tag, *std::get_if<double>(&v), f.decimals);
+        else w.WriteInteger(f.tag, *std::get_if<std::int64_t>(&v));
         break;
       case FieldKind::Boolean:
-        if (f.array) w.WriteBooleans(f.tag, std::get<std::vector<bool>>(v));
-        else w.WriteBoolean(f.tag, std::get<bool>(v));
+        if (f.array) w.WriteBooleans(f.tag, *std::get_if<std::vector<bool>>(&v));
+        else w.WriteBoolean(f.tag, *std::get_if<bool>(&v));
         break;
       case FieldKind::Double:
-        if (f.array) w.WriteDoubles(f.tag, std::get<std::vector<double>>(v));
-        else w.WriteDouble(f.tag, std::get<double>(v));
+        if (f.array) w.WriteDoubles(f.tag, *std::get_if<std::vector<double>>(&v));
+        else w.WriteDouble(f.tag, *std::get_if<double>(&v));
         break;
       case FieldKind::String:
       case FieldKind::Binary:
-        if (f.array) w.WriteStrings(f.tag, std::get<std::vector<std::string>>(v));
-        else w.WriteString(f.tag, std::get<std::string>(v));
+        if (f.array) w.WriteStrings(f.tag, *std::get_if<std::vector<std::string>>(&v));
+        else w.WriteString(f.tag, *std::get_if<std::string>(&v));
         break;
       case FieldKind::Struct:
-        if (f.array) w.WriteStructs(f.tag, std::get<std::vector<MessagePtr>>(v));
-        else w.WriteStruct(f.tag, *std::get<MessagePtr>(v));
+        if (f.array) w.WriteStructs(f.tag, *std::get_if<std::vector<MessagePtr>>(&v));
+        else w.WriteStruct(f.tag, **std::get_if<MessagePtr>(&v));
         break;
     }
   }
@@ -98,40 +121,48 @@ int Message::encode(SprotoStream& stream) const {
 
 void Message::decode(StructReader& r) {
   std::span<const Field> fields = schema_->Fields();
+  std::size_t i = 0;  // both the wire and the schema ascend by tag: walk them side by side
   for (int tag; (tag = r.ReadTag()) >= 0;) {
-    int i = schema_->IndexOfTag(tag);
-    if (i < 0) continue;  // a newer peer's field
-    const Field& f = fields[std::size_t(i)];
-    Value& v = values_[std::size_t(i)];
+    while (i < fields.size() && fields[i].tag < tag) ++i;
+    if (i == fields.size()) continue;  // a newer peer's fields: ReadTag skips them
+    if (fields[i].tag != tag) continue;
+    const Field& f = fields[i];
+    Value& v = values_[i];
+    present_[i] = 1;
     switch (f.kind) {
       case FieldKind::Integer:
-        if (f.array && f.decimals) v = r.ReadDecimals(f.decimals);
-        else if (f.array) v = r.ReadIntegers();
+        if (f.array && f.decimals) r.ReadDecimals(f.decimals, Slot<std::vector<double>>(v));
+        else if (f.array) r.ReadIntegers(Slot<std::vector<std::int64_t>>(v));
         else if (f.decimals) v = r.ReadDecimal(f.decimals);
         else v = r.ReadInteger();
         break;
       case FieldKind::Boolean:
-        if (f.array) v = r.ReadBooleans();
+        if (f.array) r.ReadBooleans(Slot<std::vector<bool>>(v));
         else v = r.ReadBoolean();
         break;
       case FieldKind::Double:
-        if (f.array) v = r.ReadDoubles();
+        if (f.array) r.ReadDoubles(Slot<std::vector<double>>(v));
         else v = r.ReadDouble();
         break;
       case FieldKind::String:
       case FieldKind::Binary:
-        if (f.array) v = r.ReadStrings();
-        else v = r.ReadString();
+        if (f.array) r.ReadStrings(Slot<std::vector<std::string>>(v));
+        else r.ReadString(Slot<std::string>(v));
         break;
       case FieldKind::Struct:
         if (f.array) {
-          std::vector<MessagePtr> list;
-          r.ReadStructs([&]() -> SprotoTypeBase& { return *list.emplace_back(std::make_unique<Message>(*f.type)); });
-          v = std::move(list);
+          // Elements already there are decoded into again; only new ones are made.
+          std::vector<MessagePtr>& list = Slot<std::vector<MessagePtr>>(v);
+          std::size_t k = 0;
+          r.ReadStructs([&]() -> SprotoTypeBase& {
+            if (k == list.size()) list.push_back(std::make_unique<Message>(*f.type));
+            return *list[k++];
+          });
+          list.resize(k);
         } else {
-          auto m = std::make_unique<Message>(*f.type);
+          MessagePtr& m = Slot<MessagePtr>(v);
+          if (!m) m = std::make_unique<Message>(*f.type);
           r.ReadStruct(*m);
-          v = std::move(m);
         }
         break;
     }

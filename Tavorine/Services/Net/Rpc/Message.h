@@ -1,6 +1,9 @@
 #pragma once
 // A message whose fields are described by a Schema at run time and held as Values. This is how
 // message types declared by the game-rules module are encoded; compiled types may use it too.
+// Each field has a flat slot and a presence flag: clearing and re-decoding a message keeps the
+// slots' storage (strings, arrays, child messages), so decoding a stream of messages of one
+// type allocates nothing once the slots are warm.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,8 +62,11 @@ class Message : public SprotoTypeBase {
   void decode(StructReader& reader) override;
 
  private:
+  void Put(std::size_t field, Value v);
+
   const Schema* schema_;
-  std::vector<Value> values_;
+  std::vector<Value> values_;         // absent fields may keep an old value's storage
+  std::vector<std::uint8_t> present_;
 };
 
 }  // namespace Tavorine::Sproto

@@ -2,6 +2,7 @@
 // The encoding stream: a growable byte buffer with a write position. Reused for every message,
 // so in steady state it allocates nothing.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,7 +58,8 @@ class SprotoStream {
     pos_ += n;
   }
   void PutLE(std::size_t at, std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) buf_[at + i] = std::uint8_t(v >> (8 * i));
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(buf_.data() + at, &v, std::size_t(n));
   }
 
   std::vector<std::uint8_t> buf_;

@@ -15,7 +15,7 @@ int SprotoTypeBase::Decode(std::span<const std::uint8_t> data, int depth) {
   clear();
   StructReader reader(data, depth);
   decode(reader);
-  return int(reader.Size());
+  return int(reader.Finish());
 }
 
 }  // namespace Tavorine::Sproto

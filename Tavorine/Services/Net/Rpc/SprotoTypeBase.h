@@ -25,7 +25,8 @@ class SprotoTypeBase {
   virtual void clear() = 0;
 
   // Clears the message, then decodes the struct at buffer[offset]; returns the bytes read
-  // (trailing bytes, such as unpacking's zero padding, are left alone).
+  // (trailing bytes, such as unpacking's zero padding, are left alone). On an error the message
+  // holds whatever was decoded before it.
   int init(std::span<const std::uint8_t> buffer, std::size_t offset = 0);
 
   // Deeper nesting than this on the wire is refused rather than recursed into.

@@ -1,16 +1,13 @@
 #include "Tavorine/Services/Net/Rpc/StructReader.h"
 
 #include <bit>
+#include <cstring>
 
 #include "Tavorine/Services/Net/Rpc/SprotoError.h"
 #include "Tavorine/Services/Net/Rpc/StructWriter.h"
 
 namespace Tavorine::Sproto {
 namespace {
-
-std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) {
-  return std::uint16_t(d[at] | (d[at + 1] << 8));
-}
 
 double Pow10(int decimals) {
   double m = 1;
@@ -20,65 +17,37 @@ double Pow10(int decimals) {
 
 }  // namespace
 
-std::uint32_t StructReader::U32(std::span<const std::uint8_t> d, std::size_t at) {
-  return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8 | std::uint32_t(d[at + 2]) << 16 |
-         std::uint32_t(d[at + 3]) << 24;
-}
-
-std::uint64_t StructReader::U64(std::span<const std::uint8_t> d, std::size_t at) {
-  return std::uint64_t(U32(d, at)) | std::uint64_t(U32(d, at + 4)) << 32;
-}
-
 StructReader::StructReader(std::span<const std::uint8_t> data, int depth) : buf_(data), depth_(depth) {
   if (data.size() < 2) throw SprotoError("sproto decode: truncated struct header");
-  fields_ = U16(data, 0);
-  std::size_t p = 2 + 2 * fields_;
-  if (p > data.size()) throw SprotoError("sproto decode: field count past the end of the buffer");
-  dataPos_ = p;
-  for (std::size_t i = 0; i < fields_; ++i) {
-    if (U16(data, 2 + 2 * i) != 0) continue;
-    if (data.size() - p < 4 || U32(data, p) > data.size() - p - 4)
-      throw SprotoError("sproto decode: field data past the end of the buffer");
-    p += 4 + U32(data, p);
+  fields_ = U16(data.data());
+  dataPos_ = 2 + 2 * fields_;
+  if (dataPos_ > data.size()) throw SprotoError("sproto decode: field count past the end of the buffer");
+}
+
+std::size_t StructReader::Size() const {
+  StructReader rest = *this;
+  return rest.Finish();
+}
+
+std::size_t StructReader::Finish() {
+  while (ReadTag() >= 0) {
   }
-  size_ = p;
+  return dataPos_;
 }
 
 void StructReader::Fail(const std::string& what) const {
   throw SprotoError("sproto decode: field tag " + std::to_string(tag_) + ": " + what);
 }
 
-int StructReader::ReadTag() {
-  current_ = false;
-  while (next_ < fields_) {
-    std::uint16_t v = U16(buf_, 2 + 2 * next_++);
-    ++tag_;
-    if (v & 1) {
-      tag_ += v / 2;
-      continue;
-    }
-    value_ = v;
-    data_ = {};
-    if (v == 0) {
-      std::size_t n = U32(buf_, dataPos_);
-      data_ = buf_.subspan(dataPos_ + 4, n);
-      dataPos_ += 4 + n;
-    }
-    current_ = true;
-    return tag_;
-  }
-  return -1;
+void StructReader::NotData(const char* what) const {
+  if (!current_) Fail("no field to read");
+  Fail(std::string("expected ") + what + ", got an inline value");
 }
 
-std::span<const std::uint8_t> StructReader::Data(const char* what) {
-  if (!current_) Fail("no field to read");
-  if (value_ != 0) Fail(std::string("expected ") + what + ", got an inline value");
-  return data_;
-}
+void StructReader::DataPastEnd() { throw SprotoError("sproto decode: field data past the end of the buffer"); }
 
-std::int64_t StructReader::ReadInteger() {
+std::int64_t StructReader::ReadDataInteger() {
   if (!current_) Fail("no field to read");
-  if (value_ != 0) return value_ / 2 - 1;
   if (data_.size() == 4) return std::int32_t(U32(data_, 0));
   if (data_.size() == 8) return std::int64_t(U64(data_, 0));
   Fail("an integer of " + std::to_string(data_.size()) + " bytes");
@@ -86,10 +55,9 @@ std::int64_t StructReader::ReadInteger() {
 
 double StructReader::ReadDecimal(int decimals) { return double(ReadInteger()) / Pow10(decimals); }
 
-bool StructReader::ReadBoolean() {
+void StructReader::BadBoolean() const {
   if (!current_) Fail("no field to read");
-  if (value_ == 0) Fail("expected a boolean, got data");
-  return value_ / 2 - 1 != 0;
+  Fail("expected a boolean, got data");
 }
 
 double StructReader::ReadDouble() {
@@ -98,60 +66,107 @@ double StructReader::ReadDouble() {
   return std::bit_cast<double>(U64(d, 0));
 }
 
-std::span<const std::uint8_t> StructReader::ReadBytes() { return Data("a string"); }
-
 std::string StructReader::ReadString() {
   std::span<const std::uint8_t> d = ReadBytes();
   return std::string(d.begin(), d.end());
 }
 
+void StructReader::ReadString(std::string& into) {
+  std::span<const std::uint8_t> d = ReadBytes();
+  into.assign(reinterpret_cast<const char*>(d.data()), d.size());
+}
+
 void StructReader::ReadStruct(SprotoTypeBase& into) { into.Decode(Data("a struct"), depth_ + 1); }
 
 template <class T, class Get>
-std::vector<T> StructReader::Fixed(std::span<const std::uint8_t> d, std::size_t width, Get get) {
+void StructReader::Fixed(std::span<const std::uint8_t> d, std::size_t width, Get get, std::vector<T>& out) {
   // width 0: integers, 4 or 8 bytes each as the array says
-  std::vector<T> out;
-  if (d.empty()) return out;
+  out.clear();
+  if (d.empty()) return;
   std::size_t w = d[0];
   bool ok = width ? w == width : (w == 4 || w == 8);
   if (!ok) Fail("array element width " + std::to_string(w));
   if ((d.size() - 1) % w) Fail("array length is not a multiple of its element width");
-  out.reserve((d.size() - 1) / w);
-  for (std::size_t p = 1; p < d.size(); p += w) out.push_back(get(d, p, w));
+  out.resize((d.size() - 1) / w);
+  T* o = out.data();
+  for (std::size_t p = 1; p < d.size(); p += w) *o++ = get(d.data() + p, w);
+}
+
+namespace {
+
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+std::int64_t LoadInt(const std::uint8_t* p, std::size_t w) {
+  if (w == 4) {
+    std::int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  return std::int64_t(Load64(p));
+}
+
+}  // namespace
+
+void StructReader::ReadIntegers(std::vector<std::int64_t>& into) { Fixed<std::int64_t>(Data("an array"), 0, LoadInt, into); }
+
+std::vector<std::int64_t> StructReader::ReadIntegers() {
+  std::vector<std::int64_t> out;
+  ReadIntegers(out);
   return out;
 }
 
-std::vector<std::int64_t> StructReader::ReadIntegers() {
-  return Fixed<std::int64_t>(Data("an array"), 0, [](auto d, std::size_t p, std::size_t w) {
-    return w == 4 ? std::int64_t(std::int32_t(U32(d, p))) : std::int64_t(U64(d, p));
-  });
+void StructReader::ReadDecimals(int decimals, std::vector<double>& into) {
+  double m = Pow10(decimals);
+  Fixed<double>(Data("an array"), 0, [m](const std::uint8_t* p, std::size_t w) { return double(LoadInt(p, w)) / m; },
+                into);
 }
 
 std::vector<double> StructReader::ReadDecimals(int decimals) {
-  std::vector<std::int64_t> raw = ReadIntegers();
   std::vector<double> out;
-  out.reserve(raw.size());
-  double m = Pow10(decimals);
-  for (std::int64_t v : raw) out.push_back(double(v) / m);
+  ReadDecimals(decimals, out);
   return out;
+}
+
+void StructReader::ReadBooleans(std::vector<bool>& into) {
+  std::span<const std::uint8_t> d = Data("an array");
+  into.resize(d.size());
+  for (std::size_t i = 0; i < d.size(); ++i) into[i] = d[i] != 0;
 }
 
 std::vector<bool> StructReader::ReadBooleans() {
-  std::span<const std::uint8_t> d = Data("an array");
-  std::vector<bool> out(d.size());
-  for (std::size_t i = 0; i < d.size(); ++i) out[i] = d[i] != 0;
+  std::vector<bool> out;
+  ReadBooleans(out);
   return out;
 }
 
+void StructReader::ReadDoubles(std::vector<double>& into) {
+  Fixed<double>(Data("an array"), 8, [](const std::uint8_t* p, std::size_t) { return std::bit_cast<double>(Load64(p)); },
+                into);
+}
+
 std::vector<double> StructReader::ReadDoubles() {
-  return Fixed<double>(Data("an array"), 8, [](auto d, std::size_t p, std::size_t) {
-    return std::bit_cast<double>(U64(d, p));
+  std::vector<double> out;
+  ReadDoubles(out);
+  return out;
+}
+
+void StructReader::ReadStrings(std::vector<std::string>& into) {
+  // Elements keep their strings' storage; the count is whatever the message holds.
+  std::size_t k = 0;
+  ForEachElement([&](std::span<const std::uint8_t> e) {
+    if (k == into.size()) into.emplace_back();
+    into[k++].assign(reinterpret_cast<const char*>(e.data()), e.size());
   });
+  into.resize(k);
 }
 
 std::vector<std::string> StructReader::ReadStrings() {
   std::vector<std::string> out;
-  ForEachElement([&](std::span<const std::uint8_t> e) { out.emplace_back(e.begin(), e.end()); });
+  ReadStrings(out);
   return out;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// Reads one sproto struct. The whole header and the data-part lengths are checked when the
-// reader is made, so a decode never reads past its buffer; then ReadTag walks the present
-// fields in tag order and one Read* call interprets the current field. Fields nobody reads
-// (unknown tags) are skipped by the next ReadTag.
+// Reads one sproto struct. The header's slot count is checked when the reader is made and each
+// data-part length when ReadTag reaches it, so a decode never reads past its buffer and walks
+// the header once; ReadTag visits the present fields in tag order and one Read* call interprets
+// the current field. Fields nobody reads (unknown tags) are skipped by the next ReadTag.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,14 +19,41 @@ class StructReader {
   explicit StructReader(std::span<const std::uint8_t> data, int depth = 0);
 
   // The tag of the next present field, or -1 after the last.
-  int ReadTag();
+  int ReadTag() {
+    current_ = false;
+    while (next_ < fields_) {
+      std::uint16_t v = U16(buf_.data() + 2 + 2 * next_++);
+      ++tag_;
+      if (v & 1) {
+        tag_ += v / 2;
+        continue;
+      }
+      value_ = v;
+      if (v == 0) {
+        std::size_t left = buf_.size() - dataPos_;
+        std::uint32_t n;
+        if (left < 4 || (n = U32(buf_.data() + dataPos_)) > left - 4) DataPastEnd();
+        data_ = buf_.subspan(dataPos_ + 4, n);
+        dataPos_ += 4 + std::size_t(n);
+      }
+      current_ = true;
+      return tag_;
+    }
+    return -1;
+  }
 
-  std::int64_t ReadInteger();
+  std::int64_t ReadInteger() {
+    if (current_ && value_ != 0) return value_ / 2 - 1;
+    return ReadDataInteger();
+  }
   double ReadDecimal(int decimals);
-  bool ReadBoolean();
+  bool ReadBoolean() {
+    if (current_ && value_ != 0) return value_ / 2 - 1 != 0;
+    BadBoolean();
+  }
   double ReadDouble();
   std::string ReadString();
-  std::span<const std::uint8_t> ReadBytes();
+  std::span<const std::uint8_t> ReadBytes() { return Data("a string"); }
   void ReadStruct(SprotoTypeBase& into);
 
   std::vector<std::int64_t> ReadIntegers();
@@ -33,14 +61,25 @@ class StructReader {
   std::vector<bool> ReadBooleans();
   std::vector<double> ReadDoubles();
   std::vector<std::string> ReadStrings();
+
+  // The same reads into a value the caller keeps between messages, reusing its storage.
+  void ReadString(std::string& into);
+  void ReadIntegers(std::vector<std::int64_t>& into);
+  void ReadDecimals(int decimals, std::vector<double>& into);
+  void ReadBooleans(std::vector<bool>& into);
+  void ReadDoubles(std::vector<double>& into);
+  void ReadStrings(std::vector<std::string>& into);
   // `next()` returns the message each element decodes into, in order.
   template <class Next>
   void ReadStructs(Next next) {
     ForEachElement([&](std::span<const std::uint8_t> e) { next().Decode(e, depth_ + 1); });
   }
 
-  // Bytes the struct occupies: header, slots and every data-part entry.
-  std::size_t Size() const { return size_; }
+  // Bytes the struct occupies: header, slots and every data-part entry (checks the fields not
+  // yet visited).
+  std::size_t Size() const;
+  // Visits the remaining fields (checking them) and returns Size().
+  std::size_t Finish();
 
  private:
   template <class Fn>
@@ -56,17 +95,37 @@ class StructReader {
       p += n;
     }
   }
-  std::span<const std::uint8_t> Data(const char* what);
+  std::span<const std::uint8_t> Data(const char* what) {
+    if (!current_ || value_ != 0) NotData(what);
+    return data_;
+  }
+  [[noreturn]] void NotData(const char* what) const;
+  [[noreturn]] static void DataPastEnd();
+  [[noreturn]] void BadBoolean() const;
+  std::int64_t ReadDataInteger();
   [[noreturn]] void Fail(const std::string& what) const;
-  static std::uint32_t U32(std::span<const std::uint8_t> d, std::size_t at);
-  static std::uint64_t U64(std::span<const std::uint8_t> d, std::size_t at);
+  static std::uint16_t U16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  static std::uint32_t U32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  static std::uint32_t U32(std::span<const std::uint8_t> d, std::size_t at) { return U32(d.data() + at); }
+  static std::uint64_t U64(std::span<const std::uint8_t> d, std::size_t at) {
+    std::uint64_t v;
+    std::memcpy(&v, d.data() + at, 8);
+    return v;
+  }
   template <class T, class Get>
-  std::vector<T> Fixed(std::span<const std::uint8_t> d, std::size_t width, Get get);
+  void Fixed(std::span<const std::uint8_t> d, std::size_t width, Get get, std::vector<T>& out);
 
   std::span<const std::uint8_t> buf_;
   int depth_;
   std::size_t fields_;
-  std::size_t size_;
   std::size_t next_ = 0;     // next slot
   std::size_t dataPos_;      // next data-part entry
   int tag_ = -1;

@@ -10,8 +10,6 @@
 namespace Tavorine::Sproto {
 namespace {
 
-constexpr std::int64_t kInlineMax = 0x7ffe;
-constexpr int kMaxSkip = 0x8000;  // tags one skip slot (0xffff) can jump
 constexpr int kMaxSlots = 0xffff;
 
 bool FitsInt32(std::int64_t v) {
@@ -30,7 +28,7 @@ StructWriter::StructWriter(SprotoStream& stream, int fieldHint)
 void StructWriter::PutSlot(std::uint16_t value) {
   if (slots_ == kMaxSlots) throw SprotoError("sproto encode: too many field slots");
   if (slots_ == room_) {
-    int more = std::min(room_, kMaxSlots - room_);
+    int more = std::max(1, std::min(room_, kMaxSlots - room_));
     s_.Shift(dataStart_, dataStart_ + 2 * std::size_t(more));
     dataStart_ += 2 * std::size_t(more);
     room_ += more;
@@ -39,7 +37,7 @@ void StructWriter::PutSlot(std::uint16_t value) {
   ++slots_;
 }
 
-void StructWriter::Slot(int tag, std::uint16_t value) {
+void StructWriter::SlowSlot(int tag, std::uint16_t value) {
   if (tag <= lastTag_)
     throw SprotoError("sproto encode: tag " + std::to_string(tag) + " written after tag " +
                       std::to_string(lastTag_));
@@ -52,28 +50,9 @@ void StructWriter::Slot(int tag, std::uint16_t value) {
   lastTag_ = tag;
 }
 
-std::size_t StructWriter::BeginData(int tag) {
-  Slot(tag, 0);
-  std::size_t mark = s_.Position();
-  s_.WriteU32(0);
-  return mark;
-}
+void StructWriter::TooLong() { throw SprotoError("sproto encode: field too long"); }
 
-void StructWriter::EndData(std::size_t mark) {
-  std::size_t len = s_.Position() - mark - 4;
-  if (len > std::numeric_limits<std::uint32_t>::max()) throw SprotoError("sproto encode: field too long");
-  s_.PutU32(mark, std::uint32_t(len));
-}
-
-void StructWriter::WriteElement(const SprotoTypeBase& m) {
-  std::size_t at = s_.Position();
-  s_.WriteU32(0);
-  m.encode(s_);
-  s_.PutU32(at, std::uint32_t(s_.Position() - at - 4));
-}
-
-void StructWriter::WriteInteger(int tag, std::int64_t v) {
-  if (v >= 0 && v <= kInlineMax) return Slot(tag, std::uint16_t((v + 1) * 2));
+void StructWriter::WriteDataInteger(int tag, std::int64_t v) {
   std::size_t mark = BeginData(tag);
   if (FitsInt32(v))
     s_.WriteU32(std::uint32_t(v));
@@ -94,17 +73,9 @@ std::int64_t StructWriter::Scale(double v, int decimals) {
 
 void StructWriter::WriteDecimal(int tag, double v, int decimals) { WriteInteger(tag, Scale(v, decimals)); }
 
-void StructWriter::WriteBoolean(int tag, bool v) { Slot(tag, v ? 4 : 2); }
-
 void StructWriter::WriteDouble(int tag, double v) {
   std::size_t mark = BeginData(tag);
   s_.WriteU64(std::bit_cast<std::uint64_t>(v));
-  EndData(mark);
-}
-
-void StructWriter::WriteString(int tag, std::string_view v) {
-  std::size_t mark = BeginData(tag);
-  s_.Write(v.data(), v.size());
   EndData(mark);
 }
 
@@ -155,13 +126,10 @@ void StructWriter::WriteStrings(int tag, std::span<const std::string> v) {
   EndData(mark);
 }
 
-int StructWriter::Finish() {
-  std::size_t slotsEnd = start_ + 2 + 2 * std::size_t(slots_);
-  s_.PutU16(start_, std::uint16_t(slots_));
-  if (dataStart_ != slotsEnd) s_.Shift(dataStart_, slotsEnd);
+void StructWriter::CloseRoom(std::size_t slotsEnd) {
+  s_.Shift(dataStart_, slotsEnd);
   dataStart_ = slotsEnd;
   room_ = slots_;
-  return int(s_.Position() - start_);
 }
 
 }  // namespace Tavorine::Sproto

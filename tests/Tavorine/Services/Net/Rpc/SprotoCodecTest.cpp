@@ -108,6 +108,49 @@ TEST(SprotoPack, RunBoundaries) {
   EXPECT_EQ(SprotoPack::Unpack(p), long257);
 }
 
+// Runs longer than one header carries, and what follows a full run: a six-dense group does
+// not continue a run that has just closed at 256 groups.
+TEST(SprotoPack, LongRunsSplitEvery256Groups) {
+  Bytes dense(600 * 8, 0x33);
+  Bytes p = SprotoPack::Pack(dense);
+  ASSERT_EQ(p.size(), 3 * 2 + 600 * 8u);
+  EXPECT_EQ(ToHex(Bytes{p[0], p[1]}), "ffff");
+  EXPECT_EQ(ToHex(Bytes{p[2 + 2048], p[3 + 2048]}), "ffff");
+  EXPECT_EQ(ToHex(Bytes{p[4 + 4096], p[5 + 4096]}), "ff57");  // 88 groups
+  EXPECT_EQ(SprotoPack::Unpack(p), dense);
+
+  Bytes in(256 * 8, 0x44);
+  Bytes six = Hex("4444004444440044");
+  in.insert(in.end(), six.begin(), six.end());
+  p = SprotoPack::Pack(in);
+  ASSERT_EQ(p.size(), 2 + 2048 + 7u);
+  EXPECT_EQ(ToHex(Bytes(p.end() - 7, p.end())), "bb444444444444");
+  EXPECT_EQ(SprotoPack::Unpack(p), in);
+}
+
+// Every length around the group boundaries, every density, into output vectors that already
+// hold a longer or a shorter earlier result: the forms that reuse a vector give the same bytes
+// as fresh ones, and unpacking gives the input back, zero padded.
+TEST(SprotoPack, GroupBoundariesAndReusedOutput) {
+  std::uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  Bytes packedOut(3, 0xee), unpackedOut(1000, 0xee);
+  for (int density = 0; density <= 8; ++density) {
+    for (std::size_t n = 0; n <= 41; ++n) {
+      Bytes in(n);
+      for (auto& b : in) b = next() % 8 < unsigned(density) ? std::uint8_t(1 + next() % 255) : 0;
+      Bytes fresh = SprotoPack::Pack(in);
+      SprotoPack::Pack(in, packedOut);
+      ASSERT_EQ(packedOut, fresh) << "n " << n << " density " << density;
+      SprotoPack::Unpack(fresh, unpackedOut);
+      ASSERT_EQ(unpackedOut, Padded(in)) << "n " << n << " density " << density;
+      ASSERT_EQ(SprotoPack::Unpack(fresh), Padded(in));
+      // Packing never takes more than a mask byte per group, plus a run header per 256 groups.
+      ASSERT_LE(fresh.size(), (n + 7) / 8 * 9 + 2);
+    }
+  }
+}
+
 TEST(SprotoPack, TruncatedInputIsRefused) {
   const char* cases[] = {"ff", "ff00010203040506", "0301", "ff01" "0102030405060708", "ff51"};
   for (const char* c : cases) EXPECT_NE(ErrorOf([&] { SprotoPack::Unpack(Hex(c)); }), "(no error)") << c;
