@@ -1,7 +1,8 @@
 // links: tav_net_session
 // Packets per second from a loopback sender through the session, the frame splitter and the
 // receive queue to the main-thread callback, against a bare asio reader of the same stream that
-// counts frames on its completion thread. vs_bare_asio is the session's rate over the baseline's.
+// counts frames on its completion thread. vs_bare_asio is the session's rate over the baseline's
+// (the pair runs one after the other in the same process).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -100,16 +102,18 @@ class Sender {
 
 int FramesPerBatch(std::size_t payload) { return payload <= 64 ? 20000 : 2000; }
 
-std::map<std::size_t, double> baselineRate;
+std::map<std::pair<std::size_t, int>, double> baselineRate;  // by payload and client count
 
-void Report(benchmark::State& state, std::size_t payload, long long frames, double seconds, bool baseline) {
+void Report(benchmark::State& state, std::size_t payload, long long frames, double seconds, bool baseline,
+            int clients = 1) {
   const double rate = frames / seconds;
   state.SetItemsProcessed(frames);
   state.SetBytesProcessed(frames * static_cast<long long>(payload + 2));
+  const auto key = std::make_pair(payload, clients);
   if (baseline)
-    baselineRate[payload] = rate;
-  else if (baselineRate.count(payload))
-    state.counters["vs_bare_asio"] = rate / baselineRate[payload];
+    baselineRate[key] = rate;
+  else if (baselineRate.count(key))
+    state.counters["vs_bare_asio"] = rate / baselineRate[key];
 }
 
 // Bare asio: one reader, frames counted as they complete, no ring, queue or main-thread hop.
@@ -193,8 +197,116 @@ void BM_Session(benchmark::State& state) {
   plat::Console::SetFilter(plat::LogType::Log);
 }
 
+// Many clients, passes back to back: each pass runs every client's Update, which takes at most
+// 30 packets from its queue. With enough clients the rate shows the per-packet cost of the
+// hand-over (socket thread -> queue -> main thread) rather than the cap. The baseline is the
+// same number of bare asio readers on the same pool.
+constexpr int kClients = 16;
+
+void BM_BareAsioClients(benchmark::State& state) {
+  const auto payload = static_cast<std::size_t>(state.range(0));
+  const int batch = FramesPerBatch(payload) / 4;
+  std::vector<std::unique_ptr<Sender>> senders;
+  for (int i = 0; i < kClients; ++i) senders.push_back(std::make_unique<Sender>(payload, batch));
+  asio::io_context io;
+  struct Reader {
+    asio::ip::tcp::socket sock;
+    std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(65536);
+    std::size_t need = 2, have = 0;
+    bool inHeader = true;
+    std::uint8_t hdr[2];
+    std::atomic<long long> frames{0};
+    explicit Reader(asio::io_context& io) : sock(io) {}
+    void Read() {
+      sock.async_read_some(asio::buffer(buf), [this](std::error_code ec, std::size_t n) {
+        if (ec) return;
+        for (std::size_t i = 0; i < n;) {
+          const std::size_t take = std::min(need - have, n - i);
+          if (inHeader) std::copy_n(buf.data() + i, take, hdr + have);
+          have += take;
+          i += take;
+          if (have < need) break;
+          if (inHeader) {
+            need = static_cast<std::size_t>(hdr[0] << 8 | hdr[1]);
+            inHeader = false;
+          } else {
+            frames.fetch_add(1, std::memory_order_release);
+            inHeader = true;
+            need = 2;
+          }
+          have = 0;
+        }
+        Read();
+      });
+    }
+  };
+  std::vector<std::unique_ptr<Reader>> readers;
+  for (int i = 0; i < kClients; ++i) {
+    readers.push_back(std::make_unique<Reader>(io));
+    readers.back()->sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(senders[i]->port())});
+    readers.back()->Read();
+  }
+  std::vector<std::thread> pool;
+  for (int i = 0; i < 2; ++i) pool.emplace_back([&] { io.run(); });  // as many threads as the session's pool
+  long long target = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    target += batch;
+    for (auto& s : senders) s->Request();
+    for (auto& r : readers)
+      while (r->frames.load(std::memory_order_acquire) < target) std::this_thread::yield();
+  }
+  const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+  Report(state, payload, target * kClients, secs, true, kClients);
+  for (auto& r : readers) {
+    std::error_code ignored;
+    r->sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  }
+  io.stop();
+  for (auto& t : pool) t.join();
+}
+
+void BM_SessionClients(benchmark::State& state) {
+  const auto payload = static_cast<std::size_t>(state.range(0));
+  const int batch = FramesPerBatch(payload) / 4;
+  plat::Console::SetFilter(plat::LogType::Warning);
+  std::vector<std::unique_ptr<Sender>> senders;
+  for (int i = 0; i < kClients; ++i) senders.push_back(std::make_unique<Sender>(payload, batch));
+  long long frames = 0, passes = 0;
+  {
+    std::vector<std::unique_ptr<Tavorine::NetworkManager>> ms;
+    for (int i = 0; i < kClients; ++i) {
+      ms.push_back(std::make_unique<Tavorine::NetworkManager>());
+      ms.back()->mReceiveEventCallback.Add([&](const Tavorine::Packet& p) {
+        benchmark::DoNotOptimize(p.data());
+        ++frames;
+      });
+      ms.back()->Connect("127.0.0.1", senders[i]->port(), std::make_shared<Tavorine::BytesProtocolResolver>());
+      ms.back()->Update();
+    }
+    long long target = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+      target += static_cast<long long>(batch) * kClients;
+      for (auto& s : senders) s->Request();
+      while (frames < target) {
+        for (auto& m : ms) m->Update();
+        ++passes;
+      }
+    }
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    Report(state, payload, target, secs, false, kClients);
+    state.counters["packets_per_pass"] = static_cast<double>(target) / static_cast<double>(passes);
+  }
+  plat::Console::SetFilter(plat::LogType::Log);
+}
+
 }  // namespace
 
+BENCHMARK(BM_BareAsioClients)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SessionClients)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BareAsioClients)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SessionClients)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BareAsio)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Session)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareAsio)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -13,6 +13,8 @@ class BytesProtocolResolver final : public IProtocolResolver {
 
   std::optional<Packet> PacketProtocolResolve(std::span<const std::uint8_t> segmentBytes,
                                               int& packet_size) override;
+  std::optional<std::span<const std::uint8_t>> PacketProtocolView(std::span<const std::uint8_t> segmentBytes,
+                                                                  int& packet_size, Packet& scratch) override;
 };
 
 }  // namespace Tavorine

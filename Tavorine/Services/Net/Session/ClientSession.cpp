@@ -20,6 +20,10 @@ void ClientSession::OnRead(Packet packet) {
   if (auto q = mTcpNetworkQueue.lock()) q->PushReceivePacket(std::move(packet));
 }
 
+void ClientSession::OnReadBatch(std::span<Packet> packets) {
+  if (auto q = mTcpNetworkQueue.lock()) q->PushReceivePackets(packets);
+}
+
 void ClientSession::OnConnected() {
   if (auto q = mTcpNetworkQueue.lock()) q->PushNetworkStateEvent(NETWORK_STATE::CONNECT);
 }

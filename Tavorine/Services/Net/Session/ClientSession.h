@@ -21,6 +21,7 @@ class ClientSession final : public IClientSession {
 
   const std::shared_ptr<TCPSession>& TcpSession() const override { return mTcpSession; }
   void OnRead(Packet packet) override;
+  void OnReadBatch(std::span<Packet> packets) override;
   void OnConnected() override;
   void OnDisconnected() override;
   void Send(std::span<const std::uint8_t> packet) override;

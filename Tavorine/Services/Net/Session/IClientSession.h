@@ -17,6 +17,11 @@ class IClientSession {
   // The three notifications come from socket threads (OnConnected from the connecting thread)
   // and only queue.
   virtual void OnRead(Packet packet) = 0;
+  // The packets of one read, in order, in one hand-over. The vectors may come back holding other
+  // storage (for the caller to reuse); their contents are unspecified afterwards.
+  virtual void OnReadBatch(std::span<Packet> packets) {
+    for (Packet& p : packets) OnRead(std::move(p));
+  }
   virtual void OnConnected() = 0;
   virtual void OnDisconnected() = 0;
   virtual void Send(std::span<const std::uint8_t> packet) = 0;

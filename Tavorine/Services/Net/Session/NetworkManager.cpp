@@ -47,9 +47,11 @@ void NetworkManager::Update() {
   if (q->HasNetworkStateEvent())
     if (auto e = q->PopNetworkStateEvent()) SwitchStateHandle(*e);
   // A callback that connects anew drops this queue; its packets belong to the old connection.
-  for (int taken = 0; taken < TCPCommon::PACKET_PROCESS_PERFRAME && q == mNetworkSyncQueue && q->HasReceivePacket();
-       ++taken)
-    if (auto p = q->PopReceivePacket()) OnReceive(*p);
+  // Packets are handed over in place: no copy, and their storage goes back to the socket side.
+  for (int taken = 0; taken < TCPCommon::PACKET_PROCESS_PERFRAME && q == mNetworkSyncQueue &&
+                      q->TakeReceivePacket([this](const Packet& p) { OnReceive(p); });
+       ++taken) {
+  }
   if (auto cs = mClientSession) cs->Update();
 }
 

@@ -6,32 +6,52 @@
 
 namespace Tavorine {
 
-NetworkSyncQueue::NetworkSyncQueue() : mReceivePacketQueue(std::size_t{1} << kInitialReceivePower) {}
+NetworkSyncQueue::NetworkSyncQueue() { in_.reserve(std::size_t{1} << kInitialReceivePower); }
+
+void NetworkSyncQueue::Append(Packet& packet) {
+  const std::size_t pending = pushed_.load(std::memory_order_relaxed) - taken_.load(std::memory_order_acquire);
+  if (pending >= (std::size_t{1} << m_ReciveCapacityPower) - 1) ++m_ReciveCapacityPower;
+  if (inCount_ == in_.size()) in_.emplace_back();
+  in_[inCount_++].swap(packet);
+  pushed_.store(pushed_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
 
 void NetworkSyncQueue::PushReceivePacket(Packet packet) {
   std::lock_guard lk(locker);
-  std::size_t slots = mReceivePacketQueue.size();
-  if (tail_ - head_ >= slots - 1) {
-    // Full: move the pending packets, in order, into a ring twice the size.
-    std::vector<Packet> grown(slots * 2);
-    std::size_t n = 0;
-    for (std::size_t k = head_; k != tail_; ++k) grown[n++] = std::move(mReceivePacketQueue[k & (slots - 1)]);
-    mReceivePacketQueue.swap(grown);
-    ++m_ReciveCapacityPower;
-    head_ = 0;
-    tail_ = n;
-    slots *= 2;
-  }
-  mReceivePacketQueue[tail_++ & (slots - 1)] = std::move(packet);
-  pending_.store(tail_ - head_, std::memory_order_release);
+  Append(packet);
+}
+
+void NetworkSyncQueue::PushReceivePackets(std::span<Packet> packets) {
+  std::lock_guard lk(locker);
+  for (Packet& p : packets) Append(p);
+}
+
+bool NetworkSyncQueue::Refill() {
+  if (ReceivePending() == 0) return false;  // nothing pushed: no lock taken
+  std::lock_guard lk(locker);
+  if (inHead_ == inCount_) return false;
+  in_.swap(out_);
+  outPos_ = inHead_;
+  outCount_ = inCount_;
+  inHead_ = inCount_ = 0;
+  return true;
+}
+
+std::optional<Packet> NetworkSyncQueue::TakeFromProducerSide() {
+  std::lock_guard lk(locker);
+  if (inHead_ == inCount_) return std::nullopt;
+  Packet p = std::move(in_[inHead_++]);
+  MarkTaken();
+  return p;
 }
 
 std::optional<Packet> NetworkSyncQueue::PopReceivePacket() {
-  std::lock_guard lk(locker);
-  if (head_ == tail_) return std::nullopt;
-  const std::size_t mask = mReceivePacketQueue.size() - 1;
-  Packet p = std::move(mReceivePacketQueue[head_++ & mask]);
-  pending_.store(tail_ - head_, std::memory_order_release);
+  if (outPos_ == outCount_) {
+    if (taking_) return TakeFromProducerSide();
+    if (!Refill()) return std::nullopt;
+  }
+  Packet p = std::move(out_[outPos_++]);
+  MarkTaken();
   return p;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // The hand-over of one connection: packets and state events queued by socket threads, taken by
 // the main thread's per-frame pass.
+//
+// Packets: the socket thread appends to its side under the lock, one hand-over per read; the
+// main thread takes from its own side without locking and, when that is used up, swaps the two
+// sides whole under the lock. Packet slots are recycled both ways, so in steady state nothing is
+// allocated: a slot taken in place keeps its storage for a later packet.
 #include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "Tavorine/Services/Net/Session/Packet.h"
@@ -20,26 +27,78 @@ class NetworkSyncQueue {
 
   NetworkSyncQueue();
 
+  // Socket thread.
   void PushReceivePacket(Packet packet);
+  // One read's packets at once, in order. Each is swapped with a free slot, so the caller's
+  // vectors come back holding storage to reuse (their contents are unspecified).
+  void PushReceivePackets(std::span<Packet> packets);
+
+  // Main thread.
   std::optional<Packet> PopReceivePacket();
-  bool HasReceivePacket() const { return pending_.load(std::memory_order_acquire) > 0; }
+  // Calls fn(const Packet&) with the oldest packet, which stays in its slot (no copy); false
+  // when there is none. fn may take further packets (nested passes).
+  template <class Fn>
+  bool TakeReceivePacket(Fn&& fn);
+  bool HasReceivePacket() const { return ReceivePending() > 0; }
 
   // False (and logged) when four events are already waiting.
   bool PushNetworkStateEvent(NETWORK_STATE stateEvent);
   std::optional<NETWORK_STATE> PopNetworkStateEvent() { return mStateEventQueue.Pop(); }
   bool HasNetworkStateEvent() const { return mStateEventQueue.Size() > 0; }
 
+  // The ring the queue's growth rule describes: 2^power slots holding one less, doubled when a
+  // push finds it full; it never shrinks.
   int ReceiveCapacityPower() const;
-  std::size_t ReceivePending() const { return pending_.load(std::memory_order_acquire); }
+  std::size_t ReceivePending() const {
+    return pushed_.load(std::memory_order_acquire) - taken_.load(std::memory_order_acquire);
+  }
 
  private:
+  void Append(Packet& packet);  // locker held
+  bool Refill();
+  std::optional<Packet> TakeFromProducerSide();
+  void MarkTaken() { taken_.store(taken_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+
   mutable std::mutex locker;
-  std::vector<Packet> mReceivePacketQueue;  // 2^m_ReciveCapacityPower slots, holds one less
-  std::size_t head_ = 0;                    // packets taken
-  std::size_t tail_ = 0;                    // packets pushed
+  // The socket thread's side, under locker: slots [inHead_, inCount_) hold packets.
+  std::vector<Packet> in_;
+  std::size_t inHead_ = 0;
+  std::size_t inCount_ = 0;
   int m_ReciveCapacityPower = kInitialReceivePower;
-  std::atomic<std::size_t> pending_{0};
+  std::atomic<std::size_t> pushed_{0};  // written under locker
+
+  // The main thread's side: slots [outPos_, outCount_) hold packets.
+  std::vector<Packet> out_;
+  std::size_t outPos_ = 0;
+  std::size_t outCount_ = 0;
+  bool taking_ = false;  // inside TakeReceivePacket's fn: out_ must stay where it is
+  std::atomic<std::size_t> taken_{0};
+
   StateEventRing<kStatePower> mStateEventQueue;
 };
+
+template <class Fn>
+bool NetworkSyncQueue::TakeReceivePacket(Fn&& fn) {
+  if (outPos_ == outCount_) {
+    if (taking_) {
+      // A nested pass: the outer packet's slot must not be handed back to the socket thread.
+      std::optional<Packet> p = TakeFromProducerSide();
+      if (!p) return false;
+      fn(std::as_const(*p));
+      return true;
+    }
+    if (!Refill()) return false;
+  }
+  const Packet& p = out_[outPos_++];
+  MarkTaken();
+  struct Restore {
+    bool& flag;
+    bool was;
+    ~Restore() { flag = was; }
+  } restore{taking_, taking_};
+  taking_ = true;
+  fn(p);
+  return true;
+}
 
 }  // namespace Tavorine

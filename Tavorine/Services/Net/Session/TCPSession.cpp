@@ -1,6 +1,7 @@
 #include "Tavorine/Services/Net/Session/TCPSession.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "Platform/Base/Console.h"
@@ -23,10 +24,11 @@ void CloseSocket(asio::ip::tcp::socket& s) {
 
 }  // namespace
 
-TCPSession::TCPSession()
-    : mReceiveBuffer(TCPCommon::RECV_BUFFERQUEUE_POWER),
-      mReadQueueBuffer(TCPCommon::RECV_BUFFER_SIZE + TCPCommon::PACKET_BUFFER_SIZE),
-      mSendBuffer(TCPCommon::SEND_BUFFERQUEUE_POWER) {}
+namespace {
+const std::size_t kReceiveRingBytes = static_cast<std::size_t>(CircularBuffer::PowerOfTwo(TCPCommon::RECV_BUFFERQUEUE_POWER));
+}
+
+TCPSession::TCPSession() : mSendBuffer(TCPCommon::SEND_BUFFERQUEUE_POWER) {}
 
 TCPSession::~TCPSession() {
   std::lock_guard ll(mLinkLock);
@@ -54,13 +56,13 @@ void TCPSession::OnConnectCompleted(asio::ip::tcp::socket socket) {
   std::lock_guard rl(mReceiveLock);
   std::lock_guard sl(mSendingBufferLock);
   std::lock_guard ll(mLinkLock);
-  if (mReceiveArgs.empty()) {
-    mReceiveArgs.resize(TCPCommon::RECV_BUFFER_SIZE);
+  if (mReadQueueBuffer.empty()) {
+    mReadQueueBuffer.resize(kReceiveRingBytes);
     mSendArgs.resize(TCPCommon::SEND_BUFFER_SIZE);
   }
   if (mLink) CloseSocket(mLink->socket);
   mLink = std::make_shared<Link>(std::move(socket));
-  mReceiveBuffer.Clear();
+  mReceiveStored = 0;
   mSendBuffer.Clear();
 }
 
@@ -92,17 +94,18 @@ void TCPSession::ReceiveRequest() {
 
 void TCPSession::ReceiveOn(const LinkPtr& l) {
   if (sessionState() != CONNECTED) return;
-  std::size_t room;
+  std::size_t at, room;
   {
     // Never read more than the ring can take: a pending incomplete frame plus a full read must
     // not overflow a ring that the frame format itself fits in.
     std::lock_guard rl(mReceiveLock);
-    room = static_cast<std::size_t>(std::min(TCPCommon::RECV_BUFFER_SIZE, mReceiveBuffer.FreeSize()));
+    at = mReceiveStored;
+    room = std::min(static_cast<std::size_t>(TCPCommon::RECV_BUFFER_SIZE), kReceiveRingBytes - 1 - at);
   }
   if (room == 0) return;  // a full ring has already ended the link
   std::lock_guard ll(mLinkLock);
   if (mLink != l) return;
-  l->socket.async_read_some(asio::buffer(mReceiveArgs.data(), room),
+  l->socket.async_read_some(asio::buffer(mReadQueueBuffer.data() + at, room),
                             [self = weak_from_this(), l](const std::error_code& ec, std::size_t n) {
                               if (auto s = self.lock()) s->OnReceiveCompleted(l, ec, n);
                             });
@@ -114,7 +117,7 @@ void TCPSession::OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec,
     std::lock_guard rl(mReceiveLock);
     if (!IsCurrent(l)) return;  // a completion of a socket this session no longer uses
     if (ec || bytes == 0) {
-      const int pending = mReceiveBuffer.GetStoredSize();
+      const std::size_t pending = mReceiveStored;
       if (pending > 0)
         plat::Console::Warning("connection closed in the middle of a frame (" + std::to_string(pending) +
                                " bytes buffered): " + (ec ? ec.message() : std::string("end of stream")));
@@ -129,7 +132,7 @@ void TCPSession::OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec,
         pass = Pass::Failed;
       }
       if (pass == Pass::Overflow)
-        plat::Console::Warning("receive ring overflow: " + std::to_string(mReceiveBuffer.GetStoredSize()) +
+        plat::Console::Warning("receive ring overflow: " + std::to_string(mReceiveStored) +
                                " bytes buffered without a whole frame, disconnecting");
     }
   }
@@ -141,27 +144,54 @@ void TCPSession::OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec,
 
 // Runs with mReceiveLock held, on the thread that completed the receive.
 TCPSession::Pass TCPSession::OnProcessReceive(std::size_t bytes) {
-  if (!mReceiveBuffer.Write({mReceiveArgs.data(), bytes})) return Pass::Overflow;
-  const int stored = mReceiveBuffer.GetStoredSize();
-  mReceiveBuffer.Peek({mReadQueueBuffer.data(), static_cast<std::size_t>(stored)});
+  mReceiveStored += bytes;  // the read landed right after the stored bytes
   const std::shared_ptr<IClientSession> cs = mClientSession.lock();
-  int p = 0, r = stored;
+  Pass pass;
+  try {
+    pass = SplitFrames(cs);
+  } catch (...) {
+    FlushStaged(cs);  // the frames cut before the failure still count
+    throw;
+  }
+  FlushStaged(cs);
+  return pass;
+}
+
+TCPSession::Pass TCPSession::SplitFrames(const std::shared_ptr<IClientSession>& cs) {
+  std::uint8_t* const base = mReadQueueBuffer.data();
+  std::size_t p = 0, r = mReceiveStored;
   while (r > 0 && cs && mProtocolResolver) {
     int size = 0;
-    std::optional<Packet> packet =
-        mProtocolResolver->PacketProtocolResolve({mReadQueueBuffer.data() + p, static_cast<std::size_t>(r)}, size);
-    if (!packet) break;
-    if (size < 1 || size > r) {
+    std::optional<std::span<const std::uint8_t>> payload =
+        mProtocolResolver->PacketProtocolView({base + p, r}, size, mSplitScratch);
+    if (!payload) break;
+    if (size < 1 || static_cast<std::size_t>(size) > r) {
       plat::Console::Warning("frame splitter reported " + std::to_string(size) + " bytes for a segment of " +
                              std::to_string(r) + "; packet ignored");
       break;
     }
-    cs->OnRead(std::move(*packet));
-    mReceiveBuffer.Remove(size);
-    r -= size;
-    p += size;
+    Stage(*payload);
+    r -= static_cast<std::size_t>(size);
+    p += static_cast<std::size_t>(size);
   }
-  return mReceiveBuffer.FreeSize() == 0 ? Pass::Overflow : Pass::Next;
+  if (p > 0 && r > 0) std::memmove(base, base + p, r);
+  mReceiveStored = r;
+  return mReceiveStored == kReceiveRingBytes - 1 ? Pass::Overflow : Pass::Next;
+}
+
+void TCPSession::Stage(std::span<const std::uint8_t> payload) {
+  if (mStagedCount == mStaged.size()) mStaged.emplace_back();
+  Packet& slot = mStaged[mStagedCount++];
+  if (payload.data() == mSplitScratch.data() && payload.size() == mSplitScratch.size())
+    slot.swap(mSplitScratch);  // a splitter's own packet: moved, not copied
+  else
+    slot.assign(payload.begin(), payload.end());
+}
+
+void TCPSession::FlushStaged(const std::shared_ptr<IClientSession>& cs) {
+  if (mStagedCount == 0) return;
+  if (cs) cs->OnReadBatch({mStaged.data(), mStagedCount});
+  mStagedCount = 0;
 }
 
 // ---- sending ----
@@ -240,7 +270,7 @@ bool TCPSession::OnDisconnect(const LinkPtr& l) {
 // Both ring locks held.
 void TCPSession::Reset() {
   plat::Console::Info("网络数据重置");
-  mReceiveBuffer.Clear();
+  mReceiveStored = 0;
   mSendBuffer.Clear();
 }
 

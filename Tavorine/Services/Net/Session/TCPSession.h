@@ -1,6 +1,8 @@
 #pragma once
-// One socket session: sends from its send ring, receives into its receive ring and hands every
-// frame the splitter cuts out to its client session. It survives reconnections; each connection
+// One socket session: sends from its send ring, receives into its receive ring and hands the
+// frames the splitter cuts out of each read to its client session in one batch. The receive
+// ring is kept contiguous (the incomplete frame at its end moves to the front after each read),
+// so reads land in it directly and the splitter sees one span. It survives reconnections; each connection
 // is a new link, and completions of an earlier link are ignored.
 #include <atomic>
 #include <cstdint>
@@ -54,6 +56,9 @@ class TCPSession : public std::enable_shared_from_this<TCPSession> {
   void ReceiveOn(const LinkPtr& l);
   void OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);
   Pass OnProcessReceive(std::size_t bytes);
+  Pass SplitFrames(const std::shared_ptr<IClientSession>& cs);
+  void Stage(std::span<const std::uint8_t> payload);
+  void FlushStaged(const std::shared_ptr<IClientSession>& cs);
   void SendFlushLocked();
   void OnSendCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);
   // The one way a link ends: close it, clear the rings, tell the client session. Only the first
@@ -62,10 +67,14 @@ class TCPSession : public std::enable_shared_from_this<TCPSession> {
   void Reset();
 
   // Lock order: mReceiveLock, then mSendingBufferLock, then mLinkLock.
-  std::mutex mReceiveLock;  // receive ring, scratch, splitter, client session
-  CircularBuffer mReceiveBuffer;
+  std::mutex mReceiveLock;  // receive ring, staged packets, splitter, client session
+  // The receive ring: 2^RECV_BUFFERQUEUE_POWER bytes holding at most one less, the stored bytes
+  // at [0, mReceiveStored); a read fills the space after them.
   std::vector<std::uint8_t> mReadQueueBuffer;
-  std::vector<std::uint8_t> mReceiveArgs;  // the receive operation's buffer
+  std::size_t mReceiveStored = 0;
+  std::vector<Packet> mStaged;  // one read's packets; their storage is recycled
+  std::size_t mStagedCount = 0;
+  Packet mSplitScratch;  // for splitters that make packets
   std::shared_ptr<IProtocolResolver> mProtocolResolver;
   std::weak_ptr<IClientSession> mClientSession;
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "Support/AllocationCounter.h"
 
 using namespace Tavorine;
 using nettest::Bytes;
@@ -85,6 +87,103 @@ TEST(NetworkSyncQueue, ConcurrentProducerAndConsumer) {
     ++next;
   }
   producer.join();
+  EXPECT_FALSE(q.HasReceivePacket());
+}
+
+// Batches, single pushes, pops and in-place takes mix in one order; a batch hands the caller
+// back vectors with storage to reuse, and a taken slot's storage comes back to the producer.
+TEST(NetworkSyncQueue, BatchesAndInPlaceTakesKeepOrderAndRecycleStorage) {
+  NetworkSyncQueue q;
+  std::vector<Packet> batch(3);
+  std::uint32_t pushed = 0, next = 0;
+  auto fill = [&] {
+    for (Packet& p : batch) p = Numbered(pushed++);
+  };
+  auto take = [&] {
+    return q.TakeReceivePacket([&](const Packet& p) { ASSERT_EQ(Number(p), next++); });
+  };
+  fill();
+  q.PushReceivePackets(batch);
+  q.PushReceivePacket(Numbered(pushed++));
+  EXPECT_EQ(q.ReceivePending(), 4u);
+  EXPECT_TRUE(take());
+  EXPECT_EQ(Number(*q.PopReceivePacket()), next++);
+  fill();
+  q.PushReceivePackets(batch);  // arrives behind the two still waiting
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(take());
+  EXPECT_FALSE(take());
+  EXPECT_EQ(q.ReceivePending(), 0u);
+
+  // Steady state: the packets' storage goes round between the socket side, the main thread's
+  // side and the caller's batch; nothing is allocated once it has warmed up.
+  auto round = [&] {
+    for (Packet& p : batch) {
+      const Packet n = Numbered(pushed++);
+      p.assign(n.begin(), n.end());
+    }
+    q.PushReceivePackets(batch);
+    while (take()) {
+    }
+  };
+  for (int i = 0; i < 4; ++i) round();
+  testsupport::StartCountingAllocations();
+  for (int i = 0; i < 4; ++i) {
+    for (Packet& p : batch) {
+      std::uint8_t n[4] = {std::uint8_t(pushed >> 24), std::uint8_t(pushed >> 16), std::uint8_t(pushed >> 8),
+                           std::uint8_t(pushed)};
+      ++pushed;
+      p.assign(n, n + 4);
+    }
+    q.PushReceivePackets(batch);
+    while (take()) {
+    }
+  }
+  EXPECT_EQ(testsupport::StopCountingAllocations(), 0);
+  EXPECT_EQ(next, pushed);
+}
+
+// A packet callback that takes more packets (a nested pass) gets them in order, and the packet
+// it is handling stays intact while the socket thread keeps pushing.
+TEST(NetworkSyncQueue, NestedTakesDuringAPacketCallback) {
+  NetworkSyncQueue q;
+  q.PushReceivePacket(Numbered(0));
+  q.PushReceivePacket(Numbered(1));
+  std::vector<std::uint32_t> order;
+  ASSERT_TRUE(q.TakeReceivePacket([&](const Packet& outer) {
+    q.PushReceivePacket(Numbered(2));
+    q.PushReceivePacket(Numbered(3));
+    while (q.TakeReceivePacket([&](const Packet& inner) {
+      order.push_back(Number(inner));
+      q.PushReceivePacket(Numbered(100 + Number(inner)));
+    })) {
+      if (order.size() == 3) break;
+    }
+    order.push_back(Number(outer));
+  }));
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 2, 3, 0}));
+  std::vector<std::uint32_t> rest;
+  while (auto p = q.PopReceivePacket()) rest.push_back(Number(*p));
+  EXPECT_EQ(rest, (std::vector<std::uint32_t>{101, 102, 103}));
+}
+
+// A socket thread pushing batches while the main thread takes in place.
+TEST(NetworkSyncQueue, ConcurrentBatchesAndInPlaceTakes) {
+  NetworkSyncQueue q;
+  constexpr std::uint32_t kPackets = 60000;
+  std::thread producer([&] {
+    std::vector<Packet> batch;
+    for (std::uint32_t i = 0; i < kPackets;) {
+      batch.resize(1 + i % 7);
+      for (Packet& p : batch) p = Numbered(i++);
+      q.PushReceivePackets(batch);
+    }
+  });
+  std::uint32_t next = 0;
+  bool ordered = true;
+  while (next < kPackets)
+    q.TakeReceivePacket([&](const Packet& p) { ordered &= Number(p) == next++; });
+  producer.join();
+  EXPECT_TRUE(ordered);
   EXPECT_FALSE(q.HasReceivePacket());
 }
 

@@ -382,3 +382,53 @@ TEST(TCPSession, LateCompletionsAfterTheOwnerIsGone) {
   std::this_thread::sleep_for(30ms);
   ASSERT_TRUE(flood.WaitAccepted(1));
 }
+
+// The receive ring keeps an incomplete frame at its front between reads: a stream cut in two
+// at every offset arrives whole, in order, whatever frame boundary the cut falls on.
+TEST(TCPSession, StreamCutInTwoAtEveryOffset) {
+  const std::vector<Bytes> payloads = {B("abcd"), B("0123456789"), B("wxyz"), Pattern(300, 5)};
+  Bytes wire;
+  for (const Bytes& p : payloads) Append(wire, Frame(p));
+  for (std::size_t cut = 1; cut < wire.size(); cut += cut < 40 ? 1 : 37) {
+    LoopbackServer server([&](Peer& peer) {
+      peer.Send(std::span(wire).first(cut));
+      std::this_thread::sleep_for(2ms);  // lets the first part arrive as a read of its own
+      peer.Send(std::span(wire).subspan(cut));
+      Bytes ignored;
+      peer.RecvUntilClosed(ignored, 2000ms);
+    });
+    Client c;
+    ASSERT_TRUE(c.Connect(server.port())) << cut;
+    ASSERT_TRUE(c.WaitPackets(payloads.size())) << "cut at " << cut << ": got " << c.packets.size();
+    EXPECT_TRUE(c.packets == payloads) << "cut at " << cut;
+    c.session->Disconnect();
+  }
+}
+
+// A largest frame whose first read leaves exactly the room of the ring's free space: the next
+// read fills the ring to its last byte, which holds a whole frame and so is not an overflow.
+TEST(TCPSession, AReadThatFillsTheRingExactly) {
+  LogCapture log;
+  const std::vector<Bytes> payloads = {Pattern(65535, 1), Pattern(65535, 2), B("tail!")};
+  Bytes wire;
+  for (const Bytes& p : payloads) Append(wire, Frame(p));
+  // 65536 bytes, then 65535 (the ring's 131071 bytes in all), then the rest.
+  const std::size_t cuts[] = {65536, 65536 + 65535, wire.size()};
+  LoopbackServer server([&](Peer& peer) {
+    std::size_t from = 0;
+    for (std::size_t to : cuts) {
+      peer.Send(std::span(wire).subspan(from, to - from));
+      from = to;
+      std::this_thread::sleep_for(20ms);
+    }
+    Bytes ignored;
+    peer.RecvUntilClosed(ignored, 2000ms);
+  });
+  Client c;
+  ASSERT_TRUE(c.Connect(server.port()));
+  ASSERT_TRUE(c.WaitPackets(payloads.size())) << c.packets.size();
+  EXPECT_TRUE(c.packets == payloads);
+  EXPECT_FALSE(log.Has("overflow"));
+  EXPECT_EQ(c.session->sessionState(), TCPSession::CONNECTED);
+  c.session->Disconnect();
+}
