@@ -19,6 +19,7 @@
 #include "Tavorine/Services/Data/Service/SqliteTables.h"
 #include "Tavorine/Services/Data/Sqlite/Sqlite.h"
 #include "Tavorine/Services/Data/Text/CellText.h"
+#include "bench/PairRatio.h"
 
 namespace fs = std::filesystem;
 using namespace Tavorine;
@@ -131,6 +132,33 @@ void SqliteBareStep(benchmark::State& s) {
   Rate(s);
 }
 BENCHMARK(SqliteBareStep)->Unit(benchmark::kMillisecond);
+
+// The same pair on the same connection (the service's own), alternating, with the ratio.
+std::vector<Plain> BareStep(sqlite3* db) {
+  std::vector<Plain> out;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM \"BenchDefine\"", -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    auto text = [&](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
+    out.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 2), sqlite3_column_int(st, 3),
+                   sqlite3_column_int(st, 4), sqlite3_column_int(st, 9), sqlite3_column_int(st, 10), text(1), text(8),
+                   float(sqlite3_column_double(st, 5)), float(sqlite3_column_double(st, 11)),
+                   sqlite3_column_double(st, 6), sqlite3_column_int(st, 7) == 1});
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+void SqlitePairSameConnection(benchmark::State& s) {
+  SqliteTables tables(SqliteTablesSettings{C().dir.string(), kKey});
+  tables.Open();
+  SQLiteORM orm = tables.Connection()->ORM(plat::TypeOf<BenchDefine>());
+  sqlite3* db = tables.Connection()->Connection().Handle();
+  benchpair::Run(
+      s, [&] { benchmark::DoNotOptimize(orm.ExecuteList()); }, [&] { benchmark::DoNotOptimize(BareStep(db)); }, 9,
+      5e7);
+}
+BENCHMARK(SqlitePairSameConnection)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BinaryRecords(benchmark::State& s) {
   for (auto _ : s) {

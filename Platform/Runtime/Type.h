@@ -112,6 +112,11 @@ class Member {
   MemberFlags flags = MemberFlags::None;
   Getter get;
   Setter set;  // empty: read-only
+  // Writable native fields only: the field's address inside an object of the declaring type
+  // (or one derived from it), and the field's C++ type. Lets readers that know the type write it
+  // directly instead of through a Value and the setter.
+  std::function<void*(Object& self)> address;
+  const std::type_info* nativeType = nullptr;
 
   bool CanRead() const { return bool(get); }
   bool CanWrite() const { return bool(set); }

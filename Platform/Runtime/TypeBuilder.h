@@ -173,6 +173,17 @@ class TypeBuilder {
         m.set = [field](const Value& self, const Value& v) {
           detail::ReceiverOf<T>(self).*field = v.As<M>();
         };
+    if constexpr (!std::is_const_v<M> && std::is_base_of_v<Object, T>)
+      if (!Has(flags, MemberFlags::ReadOnly)) {
+        m.address = [field](Object& o) -> void* {
+          T* t = nullptr;
+          if constexpr (requires { T::StaticType(); })
+            if (&o.GetType() == &T::StaticType()) t = static_cast<T*>(&o);
+          if (!t) t = dynamic_cast<T*>(&o);
+          return t ? static_cast<void*>(&(t->*field)) : nullptr;
+        };
+        m.nativeType = &typeid(M);
+      }
     t_.AddMember(std::move(m));
     return *this;
   }

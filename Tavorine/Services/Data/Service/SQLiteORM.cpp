@@ -4,6 +4,7 @@
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/Guid.h"
+#include "Platform/Runtime/Object.h"
 #include "Tavorine/Services/Data/RcJson/RcJson.h"
 #include "Tavorine/Services/Data/Sqlite/SqlText.h"
 
@@ -36,8 +37,8 @@ struct BindingsReset {
 }  // namespace
 
 OrmConnection::OrmConnection(const std::string& path, std::string_view passPhrase, SqliteConnection::Mode mode,
-                             Instantiator make)
-    : conn_(path, passPhrase, mode), make_(std::move(make)) {}
+                             Instantiator make, SqliteConnection::Threads threads)
+    : conn_(path, passPhrase, mode, threads), make_(std::move(make)) {}
 
 const TableMapping& OrmConnection::GetMapping(const plat::Type& type) {
   auto& m = mappings_[&type];
@@ -88,13 +89,62 @@ std::vector<const TableMapping::Column*> SQLiteORM::MapColumns(const SqliteState
   return cols;
 }
 
-plat::Value SQLiteORM::ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols) {
-  plat::Value record = _conn->Make()(_mapType->type);
+namespace {
+
+// Writes the column into the field at `at`, a NULL leaving it as it is.
+void ReadDirect(SqliteStatement& st, int i, TableMapping::Direct direct, void* at) {
+  using D = TableMapping::Direct;
+  switch (direct) {
+    case D::Int32: st.IntIfPresent(i, *static_cast<std::int32_t*>(at)); return;
+    case D::Int64: st.Int64IfPresent(i, *static_cast<std::int64_t*>(at)); return;
+    case D::Bool: {
+      std::int32_t v;
+      if (st.IntIfPresent(i, v)) *static_cast<bool*>(at) = v == 1;
+      return;
+    }
+    case D::Double: st.DoubleIfPresent(i, *static_cast<double*>(at)); return;
+    case D::Single: {
+      double v;
+      if (st.DoubleIfPresent(i, v)) *static_cast<float*>(at) = static_cast<float>(v);
+      return;
+    }
+    case D::Text: {
+      std::string_view v;
+      if (st.TextIfPresent(i, v)) static_cast<std::string*>(at)->assign(v);
+      return;
+    }
+    case D::None: return;
+  }
+}
+
+void MakePlan(const std::vector<const TableMapping::Column*>& cols, plat::Object& record, SQLiteORM::FieldPlan& plan) {
+  plan.type = &record.GetType();
+  plan.offsets.assign(cols.size(), -1);
+  auto* base = reinterpret_cast<char*>(&record);
   for (std::size_t i = 0; i < cols.size(); ++i) {
-    if (!cols[i]) continue;
+    if (!cols[i] || cols[i]->direct == TableMapping::Direct::None) continue;
+    if (void* at = cols[i]->member->address(record)) plan.offsets[i] = static_cast<char*>(at) - base;
+  }
+}
+
+}  // namespace
+
+plat::Value SQLiteORM::ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols,
+                                  FieldPlan& plan) {
+  plat::Value record = _conn->Make()(_mapType->type);
+  plat::Object* object = record.ObjectOrBridge();
+  if (object && plan.type != &object->GetType()) MakePlan(cols, *object, plan);
+  auto* base = reinterpret_cast<char*>(object);
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    const TableMapping::Column* col = cols[i];
+    if (!col) continue;
     const int c = static_cast<int>(i);
-    plat::Value v = Read(st, c, st.ColumnType(c), cols[i]->kind, *cols[i]->type);
-    if (!v.IsNull()) cols[i]->member->Set(record, v);
+    if (object && plan.offsets[i] >= 0) {
+      ReadDirect(st, c, col->direct, base + plan.offsets[i]);
+      continue;
+    }
+    plat::Value v = Read(st, c, st.ColumnType(c), col->kind, *col->type);
+    if (!v.IsNull()) col->member->Set(record, v);
   }
   return record;
 }
@@ -107,7 +157,8 @@ plat::Value SQLiteORM::ExecuteRow(std::span<const plat::Value> args) {
   BindingsReset reset{_bindings};
   SqliteStatement st = Prepare();
   if (!st.Step()) return {};
-  return ReadRecord(st, MapColumns(st));
+  FieldPlan plan;
+  return ReadRecord(st, MapColumns(st), plan);
 }
 
 std::vector<plat::Value> SQLiteORM::ExecuteList() {
@@ -116,7 +167,8 @@ std::vector<plat::Value> SQLiteORM::ExecuteList() {
   SqliteStatement st = Prepare();
   const auto cols = MapColumns(st);
   std::vector<plat::Value> out;
-  while (st.Step()) out.push_back(ReadRecord(st, cols));
+  FieldPlan plan;
+  while (st.Step()) out.push_back(ReadRecord(st, cols, plan));
   return out;
 }
 
@@ -131,7 +183,7 @@ SQLiteORM::RowSequence::~RowSequence() {
 std::optional<plat::Value> SQLiteORM::RowSequence::Next() {
   if (!st_) return std::nullopt;
   try {
-    if (st_->Step()) return orm_->ReadRecord(*st_, cols_);
+    if (st_->Step()) return orm_->ReadRecord(*st_, cols_, plan_);
   } catch (...) {
     orm_->Finalize(*st_);
     st_.reset();

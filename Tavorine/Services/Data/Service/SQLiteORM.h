@@ -23,7 +23,8 @@ class SQLiteORM;
 class OrmConnection {
  public:
   OrmConnection(const std::string& path, std::string_view passPhrase, SqliteConnection::Mode mode,
-                Instantiator make = DefaultInstantiate);
+                Instantiator make = DefaultInstantiate,
+                SqliteConnection::Threads threads = SqliteConnection::Threads::Serialized);
   SQLiteORM ORM(const plat::Type& type);
   const TableMapping& GetMapping(const plat::Type& type);
   SqliteConnection& Connection() { return conn_; }
@@ -40,6 +41,13 @@ class OrmConnection {
 
 class SQLiteORM {
  public:
+  // Where the directly written columns sit in a record of one C++ type, worked out from the
+  // first record of a statement and reused while the records' type stays the same.
+  struct FieldPlan {
+    const plat::Type* type = nullptr;
+    std::vector<std::ptrdiff_t> offsets;  // per result column; -1: through the member's setter
+  };
+
   explicit SQLiteORM(OrmConnection& conn) : _conn(&conn) {}
   SQLiteORM& MapType(const plat::Type& type);
 
@@ -67,6 +75,7 @@ class SQLiteORM {
     SQLiteORM* orm_;
     std::optional<SqliteStatement> st_;
     std::vector<const TableMapping::Column*> cols_;
+    FieldPlan plan_;
   };
   RowSequence ExecuteTable(std::string sql, std::span<const plat::Value> args);
 
@@ -87,7 +96,7 @@ class SQLiteORM {
 
  private:
   std::vector<const TableMapping::Column*> MapColumns(const SqliteStatement& st) const;
-  plat::Value ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols);
+  plat::Value ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols, FieldPlan& plan);
   const TableMapping::Column& ColumnOfResult(const SqliteStatement& st) const;
   plat::Value Read(SqliteStatement& st, int index, SqlType columnType, MemberKind kind, const plat::Type& memberType);
 

@@ -11,8 +11,9 @@ void SqliteTables::Open() {
   dbPath_ = (std::filesystem::path(settings_.contentFolder) / "Config.bytes").string();
   std::error_code ec;
   if (!std::filesystem::exists(dbPath_, ec)) plat::Console::Error("数据库文件不存在");
+  // Only this service uses the connection, on the main thread: the engine's mutex is not needed.
   db_ = std::make_unique<OrmConnection>(dbPath_, settings_.passPhrase, SqliteConnection::Mode::ReadWriteCreate,
-                                        settings_.make);
+                                        settings_.make, SqliteConnection::Threads::OwnerOnly);
 }
 
 void SqliteTables::Shut() {

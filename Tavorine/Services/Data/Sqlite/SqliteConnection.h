@@ -13,10 +13,14 @@ namespace Tavorine {
 class SqliteConnection {
  public:
   enum class Mode { ReadOnly, ReadWriteCreate };
+  // Serialized: the engine's own mutex guards the connection (any thread may use it).
+  // OwnerOnly: one owner uses it at a time and guards it itself, so the engine takes no mutex.
+  enum class Threads { Serialized, OwnerOnly };
 
   // Opens `path` and keys it with `passPhrase`. An engine open failure raises SqliteError; a wrong
   // pass phrase only shows at the first statement, as the engine's "not a database" error.
-  SqliteConnection(const std::string& path, std::string_view passPhrase, Mode mode);
+  SqliteConnection(const std::string& path, std::string_view passPhrase, Mode mode,
+                   Threads threads = Threads::Serialized);
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
   ~SqliteConnection();

@@ -54,6 +54,39 @@ std::string_view SqliteStatement::Sql() const {
   return s ? std::string_view(s) : std::string_view();
 }
 
+bool SqliteStatement::IntIfPresent(int i, std::int32_t& out) const {
+  const int v = sqlite3_column_int(stmt_.get(), i);
+  if (v == 0 && sqlite3_column_type(stmt_.get(), i) == SQLITE_NULL) return false;
+  out = v;
+  return true;
+}
+
+bool SqliteStatement::Int64IfPresent(int i, std::int64_t& out) const {
+  const sqlite3_int64 v = sqlite3_column_int64(stmt_.get(), i);
+  if (v == 0 && sqlite3_column_type(stmt_.get(), i) == SQLITE_NULL) return false;
+  out = v;
+  return true;
+}
+
+bool SqliteStatement::DoubleIfPresent(int i, double& out) const {
+  const double v = sqlite3_column_double(stmt_.get(), i);
+  if (v == 0 && sqlite3_column_type(stmt_.get(), i) == SQLITE_NULL) return false;
+  out = v;
+  return true;
+}
+
+bool SqliteStatement::TextIfPresent(int i, std::string_view& out) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), i));
+  if (!p) {
+    // NULL, or a value with no text form (an empty blob): the latter reads as empty text
+    if (sqlite3_column_type(stmt_.get(), i) == SQLITE_NULL) return false;
+    out = {};
+    return true;
+  }
+  out = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), i)));
+  return true;
+}
+
 void SqliteStatement::Finalize() { stmt_.reset(); }
 
 }  // namespace Tavorine

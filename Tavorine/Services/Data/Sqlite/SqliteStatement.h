@@ -42,6 +42,13 @@ class SqliteStatement {
   std::span<const std::uint8_t> Blob(int i) const;
   std::string_view Sql() const;
 
+  // Typed reads in one engine call: false for a NULL (then `out` is untouched). The storage
+  // class is only asked for when the value reads as zero, which is what a NULL reads as.
+  bool IntIfPresent(int i, std::int32_t& out) const;
+  bool Int64IfPresent(int i, std::int64_t& out) const;
+  bool DoubleIfPresent(int i, double& out) const;
+  bool TextIfPresent(int i, std::string_view& out) const;  // valid until the next step
+
   // Finalizes now (also done by the destructor).
   void Finalize();
 

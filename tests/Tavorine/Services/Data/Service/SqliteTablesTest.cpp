@@ -116,6 +116,44 @@ TEST_F(SqliteFixture, ColumnsReadByMemberType) {
   EXPECT_EQ(n->pos, nullptr);
 }
 
+// Plain fields are written straight from the column: a zero (which is what a NULL reads as)
+// is still a value, an empty blob reads as empty text, and a whole list reads like single rows.
+TEST_F(SqliteFixture, ZeroesAndNullsOfDirectlyWrittenColumns) {
+  Exec(R"(CREATE TABLE "KindsDefine"(id, text, flag, d, f, l);
+          INSERT INTO "KindsDefine" VALUES (1, '', 0, 0.0, 0, 0), (2, NULL, NULL, NULL, NULL, NULL),
+                                           (3, x'', 1, -0.0, 0.5, 0), (4, 'x', '1', '2.5', '0', '7');)");
+  Open();
+  auto z = service->QueryRecord<KindsDefine>(1);
+  EXPECT_EQ(z->text, "");
+  EXPECT_FALSE(z->flag);
+  EXPECT_EQ(z->d, 0.0);
+  EXPECT_EQ(z->f, 0.0f);
+  EXPECT_EQ(z->l, 0);
+  auto n = service->QueryRecord<KindsDefine>(2);
+  EXPECT_EQ(n->text, "ctor");
+  EXPECT_EQ(n->d, -1);
+  EXPECT_EQ(n->f, -1);
+  EXPECT_EQ(n->l, -1);
+  auto b = service->QueryRecord<KindsDefine>(3);
+  EXPECT_EQ(b->text, "");
+  EXPECT_TRUE(b->flag);
+  EXPECT_EQ(b->d, 0.0);
+  EXPECT_EQ(b->f, 0.5f);
+  auto t = service->QueryRecord<KindsDefine>(4);  // text cells convert as the engine converts them
+  EXPECT_TRUE(t->flag);
+  EXPECT_EQ(t->d, 2.5);
+  EXPECT_EQ(t->f, 0.0f);
+  EXPECT_EQ(t->l, 7);
+
+  auto all = service->QueryRecords<KindsDefine>();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0]->text, "");
+  EXPECT_EQ(all[1]->text, "ctor");
+  EXPECT_EQ(all[1]->l, -1);
+  EXPECT_EQ(all[3]->text, "x");
+  EXPECT_EQ(all[3]->l, 7);
+}
+
 TEST_F(SqliteFixture, JsonColumnsThatDoNotRead) {
   Exec(R"(CREATE TABLE "KindsDefine"(id, ints, pos); INSERT INTO "KindsDefine" VALUES (1, '[1,', '{"x":5}'),
           (2, '[]', NULL), (3, 'true', NULL);)");
