@@ -14,6 +14,7 @@
 #include "Tavorine/Core/Module.h"
 #include "Tavorine/Core/Plugin.h"
 #include "Tavorine/Core/PluginManager.h"
+#include "bench/PairRatio.h"
 
 namespace {
 std::atomic<long> gAllocs{0};
@@ -97,5 +98,27 @@ void BareVirtualLoop(benchmark::State& state) {
   pm->Shut();
 }
 BENCHMARK(BareVirtualLoop);
+
+// The pair in one run, alternating, with the ratio (per frame over the 100 modules).
+void FramePair(benchmark::State& state) {
+  std::vector<std::shared_ptr<Counter>> all;
+  auto pm = Build(&all);
+  std::vector<Tavorine::IModule*> flat;
+  for (auto& c : all) flat.push_back(c.get());
+  benchpair::Run(
+      state,
+      [&] {
+        pm->Update();
+        pm->LateUpdate();
+      },
+      [&] {
+        for (Tavorine::IModule* m : flat) m->Update();
+        for (Tavorine::IModule* m : flat) m->LateUpdate();
+      });
+  pm->BeforeShut();
+  pm->Shut();
+}
+BENCHMARK(FramePair)->Iterations(1);
+
 
 }  // namespace

@@ -58,16 +58,35 @@ void Plugin::AfterInit() {
     if (std::shared_ptr<IModule> m = mModuleList[i]) m->AfterInit();
 }
 
+struct Plugin::Pass {
+  Plugin& p;
+  explicit Pass(Plugin& plugin) : p(plugin) { ++p.mPasses; }
+  ~Pass() {
+    if (--p.mPasses == 0 && !p.mRetired.empty()) {
+      auto gone = std::move(p.mRetired);  // destroyed outside the member: destructors may add more
+      p.mRetired.clear();
+    }
+  }
+};
+
+void Plugin::Retire(std::shared_ptr<IModule> m) {
+  if (mPasses > 0 && m) mRetired.push_back(std::move(m));
+}
+
+// The list is read again after every call: a module may add or remove modules, and the pass
+// sees the list as it stands (the rule the other passes follow with their own copies).
 void Plugin::Update() {
+  Pass pass(*this);
   for (std::size_t i = 0; i < mModuleList.size(); ++i) {
-    std::shared_ptr<IModule> m = mModuleList[i];
+    IModule* m = mModuleList[i].get();
     if (m && m->Initialized()) m->Update();
   }
 }
 
 void Plugin::LateUpdate() {
+  Pass pass(*this);
   for (std::size_t i = 0; i < mModuleList.size(); ++i) {
-    std::shared_ptr<IModule> m = mModuleList[i];
+    IModule* m = mModuleList[i].get();
     if (m && m->Initialized()) m->LateUpdate();
   }
 }
@@ -87,6 +106,7 @@ void Plugin::Uninstall() {
   if (std::shared_ptr<IPluginManager> pm = mPluginManager.lock())
     for (const auto& [key, m] : mModules) pm->RemoveModule(key);
   mModules.clear();
+  for (auto& m : mModuleList) Retire(std::move(m));
   mModuleList.clear();
 }
 
@@ -105,7 +125,9 @@ void Plugin::RemoveModule(std::string_view name) {
   mModules.erase(it);
   if (std::shared_ptr<IPluginManager> pm = mPluginManager.lock()) pm->RemoveModule(name);
   auto pos = std::find(mModuleList.begin(), mModuleList.end(), m);
-  if (pos != mModuleList.end()) mModuleList.erase(pos);
+  if (pos == mModuleList.end()) return;
+  Retire(std::move(*pos));
+  mModuleList.erase(pos);
 }
 
 }  // namespace Tavorine

@@ -74,6 +74,13 @@ class Plugin : public Module, public virtual IPlugin {
 
  private:
   std::shared_ptr<IPluginManager> Manager() const;
+  // The frame passes call modules through plain pointers (no reference counting per module).
+  // A module taken out of the list while a pass runs is kept here until the outermost pass
+  // ends, so the module being called is never destroyed under its own call.
+  struct Pass;
+  void Retire(std::shared_ptr<IModule> m);
+  int mPasses = 0;
+  std::vector<std::shared_ptr<IModule>> mRetired;
 };
 
 }  // namespace Tavorine

@@ -78,19 +78,26 @@ void PluginManager::AfterInit() {
   }
 }
 
+struct PluginManager::Pass {
+  PluginManager& m;
+  explicit Pass(PluginManager& manager) : m(manager) { ++m.mPasses; }
+  ~Pass() {
+    if (--m.mPasses == 0 && !m.mRetired.empty()) {
+      auto gone = std::move(m.mRetired);
+      m.mRetired.clear();
+    }
+  }
+};
+
 void PluginManager::Update() {
   mNowTime = WallClockMilliseconds();
-  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
-    std::shared_ptr<IPlugin> p = mPlugins[i].second;
-    p->Update();
-  }
+  Pass pass(*this);
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) mPlugins[i].second->Update();
 }
 
 void PluginManager::LateUpdate() {
-  for (std::size_t i = 0; i < mPlugins.size(); ++i) {
-    std::shared_ptr<IPlugin> p = mPlugins[i].second;
-    p->LateUpdate();
-  }
+  Pass pass(*this);
+  for (std::size_t i = 0; i < mPlugins.size(); ++i) mPlugins[i].second->LateUpdate();
 }
 
 void PluginManager::BeforeShut() {
@@ -111,6 +118,8 @@ void PluginManager::Shut() {
       auto modules = std::move(m->mModules);
       m->mPlugins.clear();
       m->mModules.clear();
+      if (m->mPasses > 0)  // shut from inside a frame pass: the plug-in being called lives on
+        for (auto& p : plugins) m->mRetired.push_back(std::move(p.second));
       std::shared_ptr<IPluginManager>& s = Slot();
       if (s.get() == static_cast<IPluginManager*>(m)) s.reset();
     }
@@ -139,7 +148,10 @@ void PluginManager::UnRegistered(const std::shared_ptr<IPlugin>& plugin) {
   std::shared_ptr<IPlugin> keep = plugin;
   const std::string name = plugin->GetPluginName();
   auto it = std::find_if(mPlugins.begin(), mPlugins.end(), [&](const auto& e) { return e.first == name; });
-  if (it != mPlugins.end()) mPlugins.erase(it);
+  if (it != mPlugins.end()) {
+    if (mPasses > 0) mRetired.push_back(it->second);
+    mPlugins.erase(it);
+  }
   keep->Uninstall();
 }
 

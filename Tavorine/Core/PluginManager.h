@@ -82,6 +82,11 @@ class PluginManager : public plat::Object,
   std::int64_t mNowTime = 0;
   std::vector<std::pair<std::string, std::shared_ptr<IPlugin>>> mPlugins;  // registration order
   StringMap<std::shared_ptr<IModule>> mModules;
+  // As in Plugin: the frame passes call plug-ins through plain pointers, and a plug-in taken out
+  // during a pass lives until the outermost pass ends.
+  struct Pass;
+  int mPasses = 0;
+  std::vector<std::shared_ptr<IPlugin>> mRetired;
 };
 
 }  // namespace Tavorine

@@ -207,6 +207,42 @@ TEST_F(RegistryLifecycle, ModuleThatRemovesItselfDuringItsUpdateSurvivesTheCall)
   EXPECT_EQ(pm->FindModule("self"), nullptr);
 }
 
+// The frame passes hold no reference per call: what a module takes out of the lists during a
+// pass (its plug-in included, with its last owner) lives until the pass ends, and no longer.
+TEST_F(RegistryLifecycle, WhatAPassTakesOutLivesUntilThePassEnds) {
+  auto pm = Manager();
+  auto other = std::make_shared<TraceModule>("other", trace);
+  pm->Registered(std::make_shared<ListPlugin>(
+      "Q", std::vector<std::pair<std::string, std::shared_ptr<IModule>>>{{"other", other}}));
+  std::weak_ptr<ListPlugin> plugin;
+  std::weak_ptr<IModule> self, next;
+  {
+    auto p = std::make_shared<ListPlugin>("P");
+    pm->Registered(p);
+    auto s = std::make_shared<TraceModule>("self", trace);
+    auto n = std::make_shared<TraceModule>("next", trace);
+    s->onUpdate = [&] {
+      plugin.lock()->RemoveModule("next");
+      pm->UnRegistered(plugin.lock());  // drops the plug-in's last owner, and its modules'
+      trace.push_back(next.expired() || plugin.expired() ? "gone too early" : "still alive");
+    };
+    p->AddModule("self", s);
+    p->AddModule("next", n);
+    plugin = p, self = s, next = n;
+  }
+  pm->Init();
+  trace.clear();
+  pm->Update();
+  EXPECT_THAT(trace, ElementsAre("other.Update", "self.Update", "still alive"));
+  EXPECT_TRUE(plugin.expired());
+  EXPECT_TRUE(self.expired());
+  EXPECT_TRUE(next.expired());
+  trace.clear();
+  pm->Update();
+  pm->LateUpdate();
+  EXPECT_THAT(trace, ElementsAre("other.Update", "other.LateUpdate"));
+}
+
 TEST_F(RegistryLifecycle, ThrowingShutStillEmptiesTheRegistry) {
   auto pm = Manager();
   auto bad = std::make_shared<TraceModule>("bad", trace);
