@@ -22,6 +22,7 @@
 #include "Tavorine/Hotfix/Lua/LuaDomain.h"
 #include "Tavorine/Hotfix/Lua/LuaObject.h"
 #include "samples/hotfix/native/Game.h"
+#include "bench/PairRatio.h"
 
 namespace {
 
@@ -100,6 +101,28 @@ void BM_Lua_BarePcall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Lua_BarePcall);
+
+// The pair in one run, alternating, with the ratio: the host's per-frame call (no result wanted,
+// as the hot-fix service makes it; and with the result) against the bare lua_pcall.
+void BarePcall(LuaFixture& f) {
+  lua_rawgeti(f.L, LUA_REGISTRYINDEX, f.fnRef);
+  lua_rawgeti(f.L, LUA_REGISTRYINDEX, f.selfRef);
+  if (lua_pcall(f.L, 1, 0, 0) != LUA_OK) throw std::runtime_error("Update failed");
+}
+
+void BM_Lua_Pair_NoResult(benchmark::State& state) {
+  LuaFixture& f = LuaFixture::Get();
+  const plat::ArgList none = plat::ArgList::Empty();
+  benchpair::Run(state, [&] { f.game->InvokeNoResult("Update", none); }, [&] { BarePcall(f); });
+}
+BENCHMARK(BM_Lua_Pair_NoResult)->Iterations(1);
+
+void BM_Lua_Pair_Invoke(benchmark::State& state) {
+  LuaFixture& f = LuaFixture::Get();
+  const plat::ArgList none = plat::ArgList::Empty();
+  benchpair::Run(state, [&] { benchmark::DoNotOptimize(f.game->Invoke("Update", none)); }, [&] { BarePcall(f); });
+}
+BENCHMARK(BM_Lua_Pair_Invoke)->Iterations(1);
 
 Bytes ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

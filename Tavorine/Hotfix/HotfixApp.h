@@ -46,6 +46,10 @@ class HotfixApp {
 
   virtual plat::Value Invoke(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
                              const plat::ArgList& rArgs) = 0;
+  virtual void InvokeNoResult(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
+                              const plat::ArgList& rArgs) {
+    Invoke(rHotfixObj, rMethodName, rArgs);
+  }
   // The method as the named parent type declares it, run on the handle's object.
   virtual plat::Value InvokeParent(const IHotfixObject* rHotfixObj, std::string_view rParentType,
                                    std::string_view rMethodName, const plat::ArgList& rArgs) = 0;

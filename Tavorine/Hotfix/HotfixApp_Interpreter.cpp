@@ -73,9 +73,24 @@ plat::Value HotfixApp_Interpreter::CallByNames(std::string_view type, const IHot
 
 plat::Value HotfixApp_Interpreter::Invoke(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
                                           const plat::ArgList& rArgs) {
-  if (!rHotfixObj || !mApp) return {};
-  if (typeid(*rHotfixObj) != typeid(HotfixObject))
-    return CallByNames(rHotfixObj->TypeName(), rHotfixObj, rMethodName, rArgs);
+  plat::Value result;
+  Call(rHotfixObj, rMethodName, rArgs, &result);
+  return result;
+}
+
+void HotfixApp_Interpreter::InvokeNoResult(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
+                                           const plat::ArgList& rArgs) {
+  Call(rHotfixObj, rMethodName, rArgs, nullptr);
+}
+
+void HotfixApp_Interpreter::Call(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
+                                 const plat::ArgList& rArgs, plat::Value* result) {
+  if (!rHotfixObj || !mApp) return;
+  if (typeid(*rHotfixObj) != typeid(HotfixObject)) {
+    plat::Value r = CallByNames(rHotfixObj->TypeName(), rHotfixObj, rMethodName, rArgs);
+    if (result) *result = std::move(r);
+    return;
+  }
   // Calls made every frame: the handle remembers what its last call resolved to.
   HotfixObject::CallMemo& memo = static_cast<const HotfixObject*>(rHotfixObj)->Memo();
   if (!memo.Matches(mApp->Serial(), mApp->Generation(), rMethodName, rArgs.size())) {
@@ -85,9 +100,9 @@ plat::Value HotfixApp_Interpreter::Invoke(const IHotfixObject* rHotfixObj, std::
     memo = {mApp->Serial(), mApp->Generation(), std::string(rMethodName), rArgs.size(), fn == LUA_NOREF ? nullptr : o,
             reinterpret_cast<const void*>(std::intptr_t(fn))};
   }
-  if (!memo.object) return {};
+  if (!memo.object) return;
   int fn = int(reinterpret_cast<std::intptr_t>(memo.target));
-  return mApp->CallResolved(fn, static_cast<const LuaObject*>(memo.object), rArgs);
+  mApp->CallResolvedInto(fn, static_cast<const LuaObject*>(memo.object), rArgs, result);
 }
 
 plat::Value HotfixApp_Interpreter::InvokeParent(const IHotfixObject* rHotfixObj, std::string_view rParentType,

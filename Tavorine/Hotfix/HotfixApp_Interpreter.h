@@ -24,6 +24,8 @@ class HotfixApp_Interpreter final : public HotfixApp {
   plat::Value Instantiate(const plat::Type& type) override;
   plat::Value Invoke(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
                      const plat::ArgList& rArgs) override;
+  void InvokeNoResult(const IHotfixObject* rHotfixObj, std::string_view rMethodName,
+                      const plat::ArgList& rArgs) override;
   plat::Value InvokeParent(const IHotfixObject* rHotfixObj, std::string_view rParentType,
                            std::string_view rMethodName, const plat::ArgList& rArgs) override;
   plat::Value InvokeStatic(std::string_view rTypeName, std::string_view rMethodName,
@@ -37,6 +39,9 @@ class HotfixApp_Interpreter final : public HotfixApp {
   const std::shared_ptr<LuaDomain>& Domain() const { return mApp; }
 
  private:
+  // result null: no result wanted.
+  void Call(const IHotfixObject* rHotfixObj, std::string_view rMethodName, const plat::ArgList& rArgs,
+            plat::Value* result);
   plat::Value CallByNames(std::string_view type, const IHotfixObject* self, std::string_view method,
                           const plat::ArgList& args);
 

@@ -8,6 +8,12 @@ plat::Value HotfixObject::Invoke(std::string_view rMethodName, const plat::ArgLi
   return app->Invoke(this, rMethodName, rArgs);
 }
 
+void HotfixObject::InvokeNoResult(std::string_view rMethodName, const plat::ArgList& rArgs) {
+  HotfixApp* app = mApp.get();
+  if (!app || mObject.IsNull()) return;
+  app->InvokeNoResult(this, rMethodName, rArgs);
+}
+
 plat::Value HotfixObject::InvokeParent(std::string_view rParentType, std::string_view rMethodName,
                                        const plat::ArgList& rArgs) {
   HotfixApp* app = mApp.get();

@@ -18,6 +18,7 @@ class HotfixObject final : public IHotfixObject {
   const std::string& TypeName() const override { return mTypeName; }
   const plat::Value& Object() const override { return mObject; }
   plat::Value Invoke(std::string_view rMethodName, const plat::ArgList& rArgs) override;
+  void InvokeNoResult(std::string_view rMethodName, const plat::ArgList& rArgs) override;
   plat::Value InvokeParent(std::string_view rParentType, std::string_view rMethodName,
                            const plat::ArgList& rArgs) override;
   plat::Value InvokeStatic(std::string_view rMethodName, const plat::ArgList& rArgs) override;

@@ -208,7 +208,17 @@ bool LuaDomain::Call(const LuaClass& c, const LuaObject* self, std::string_view 
 }
 
 plat::Value LuaDomain::CallResolved(int fn, const LuaObject* self, std::span<const plat::Value> args) {
-  if (!lua_checkstack(L_, int(args.size()) + 5)) throw ScriptError("too many arguments for the Lua stack");
+  plat::Value result;
+  CallResolvedInto(fn, self, args, &result);
+  return result;
+}
+
+void LuaDomain::CallResolvedInto(int fn, const LuaObject* self, std::span<const plat::Value> args,
+                                 plat::Value* result) {
+  // Without arguments the call needs three slots (handler, function, self); Lua keeps
+  // LUA_MINSTACK (20) free for the host at its base level and at every C function's entry.
+  if (!args.empty() && !lua_checkstack(L_, int(args.size()) + 5))
+    throw ScriptError("too many arguments for the Lua stack");
   int handler = lua::PushHandler(L_);
   lua::StackGuard guard(L_, handler - 1);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, fn);
@@ -218,9 +228,8 @@ plat::Value LuaDomain::CallResolved(int fn, const LuaObject* self, std::span<con
     ++n;
   }
   for (const plat::Value& a : args) PushValue(L_, a);
-  lua::ProtectedCall(L_, n, 1, handler);
-  if (lua_type(L_, -1) == LUA_TNIL) return {};  // most calls: no conversion
-  return ReadValue(L_, -1);
+  lua::ProtectedCall(L_, n, result ? 1 : 0, handler);
+  if (result && lua_type(L_, -1) != LUA_TNIL) *result = ReadValue(L_, -1);  // most calls: no conversion
 }
 
 const LuaObject* LuaDomain::Own(const plat::Value& v) const {

@@ -65,6 +65,9 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
   // reference (LUA_NOREF when there is none), valid while Generation() stays the same.
   int Resolve(const LuaClass& c, std::string_view name, std::size_t arity, bool isStatic);
   plat::Value CallResolved(int fn, const LuaObject* self, std::span<const plat::Value> args);
+  // The same into `result`; null: the call keeps no result and converts nothing (the per-frame
+  // calls).
+  void CallResolvedInto(int fn, const LuaObject* self, std::span<const plat::Value> args, plat::Value* result);
   std::uint64_t Generation() const { return generation_; }
 
   // The object of this domain a value holds (a script object of a live handle), else null.

@@ -119,7 +119,7 @@ void HotFixService::AfterInit() {
 
 void HotFixService::Update() {
   Module::Update();
-  if (mHotFixMain) mHotFixMain->Invoke("Update", plat::ArgList::Empty());
+  if (mHotFixMain) mHotFixMain->InvokeNoResult("Update", plat::ArgList::Empty());
 }
 
 void HotFixService::Shut() {

@@ -117,6 +117,21 @@ TEST_F(InterpreterTest, HostExceptionsCrossLuaWithTheirType) {
   EXPECT_THROW(hero->Invoke("AddTwice", {Value(counter)}), plat::MissingMemberError);
 }
 
+// The per-frame form that wants no result runs the same method, keeps errors, and leaves the
+// stack as it found it; an unknown method is no call, as with Invoke.
+TEST_F(InterpreterTest, CallsThatWantNoResult) {
+  LoadModule();
+  auto hero = Hero();
+  auto counter = std::make_shared<Counter>();
+  for (int i = 0; i < 3; ++i) hero->InvokeNoResult("AddTo", {Value(counter), Value(2)});
+  EXPECT_EQ(counter->count, 6);
+  hero->InvokeNoResult("Name", {});  // a result nobody wants
+  hero->InvokeNoResult("NoSuchMethod", {});
+  EXPECT_THROW(hero->InvokeNoResult("Throw", {Value(counter)}), plat::InvalidOperationError);
+  EXPECT_EQ(lua_gettop(app.Domain()->State()), 0);
+  EXPECT_EQ(hero->Invoke("Name", {}), Value("hero Ann"));
+}
+
 TEST_F(InterpreterTest, NestedErrorsUnwindEachSideCleanly) {
   LoadModule();
   // Lua -> host -> Lua, where the innermost Lua code fails: the error leaves through both.
