@@ -75,20 +75,26 @@ void Plugin::Retire(std::shared_ptr<IModule> m) {
 
 // The list is read again after every call: a module may add or remove modules, and the pass
 // sees the list as it stands (the rule the other passes follow with their own copies).
-void Plugin::Update() {
+template <class Call>
+void Plugin::EachInitialized(Call call) {
   Pass pass(*this);
   for (std::size_t i = 0; i < mModuleList.size(); ++i) {
     IModule* m = mModuleList[i].get();
-    if (m && m->Initialized()) m->Update();
+    if (i < mAsModule.size() && mAsModule[i].entry == m && mAsModule[i].module) {
+      Module* fast = mAsModule[i].module;
+      if (fast->Initialized()) call(*fast);
+      continue;
+    }
+    if (m && m->Initialized()) call(*m);
   }
 }
 
+void Plugin::Update() {
+  EachInitialized([](auto& m) { m.Update(); });
+}
+
 void Plugin::LateUpdate() {
-  Pass pass(*this);
-  for (std::size_t i = 0; i < mModuleList.size(); ++i) {
-    IModule* m = mModuleList[i].get();
-    if (m && m->Initialized()) m->LateUpdate();
-  }
+  EachInitialized([](auto& m) { m.LateUpdate(); });
 }
 
 void Plugin::BeforeShut() {
@@ -108,12 +114,15 @@ void Plugin::Uninstall() {
   mModules.clear();
   for (auto& m : mModuleList) Retire(std::move(m));
   mModuleList.clear();
+  mAsModule.clear();
 }
 
 void Plugin::AddModule(std::string name, std::shared_ptr<IModule> module) {
   if (mModules.contains(name))
     throw plat::DuplicateKeyError("plug-in " + mName + " already holds a module under " + name);
   Manager()->AddModule(name, module);
+  mAsModule.resize(mModuleList.size(), {nullptr, nullptr});  // entries out of step are not used
+  mAsModule.push_back({module.get(), dynamic_cast<Module*>(module.get())});
   mModuleList.push_back(module);
   mModules.emplace(std::move(name), std::move(module));
 }
@@ -126,6 +135,8 @@ void Plugin::RemoveModule(std::string_view name) {
   if (std::shared_ptr<IPluginManager> pm = mPluginManager.lock()) pm->RemoveModule(name);
   auto pos = std::find(mModuleList.begin(), mModuleList.end(), m);
   if (pos == mModuleList.end()) return;
+  if (const auto at = std::size_t(pos - mModuleList.begin()); at < mAsModule.size())
+    mAsModule.erase(mAsModule.begin() + std::ptrdiff_t(at));
   Retire(std::move(*pos));
   mModuleList.erase(pos);
 }

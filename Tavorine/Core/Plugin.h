@@ -81,6 +81,16 @@ class Plugin : public Module, public virtual IPlugin {
   void Retire(std::shared_ptr<IModule> m);
   int mPasses = 0;
   std::vector<std::shared_ptr<IModule>> mRetired;
+  // mModuleList's entries seen as Module (null for other modules), index for index: calls through
+  // Module* need no virtual-base adjustment. An entry is used only while it still names the
+  // list's module at that index.
+  struct AsModule {
+    const IModule* entry;
+    Module* module;
+  };
+  std::vector<AsModule> mAsModule;
+  template <class Call>
+  void EachInitialized(Call call);
 };
 
 }  // namespace Tavorine

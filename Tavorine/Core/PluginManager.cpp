@@ -1,6 +1,7 @@
 #include "Tavorine/Core/PluginManager.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Errors.h"
@@ -33,7 +34,20 @@ std::shared_ptr<IPluginManager> PluginManager::Current() { return Slot(); }
 PluginManager::~PluginManager() = default;
 
 std::int64_t PluginManager::WallClockMilliseconds() {
-  return plat::DateTime::Now().Ticks() / plat::TimeSpan::kTicksPerMillisecond;
+  // The zone's offset is looked up (localtime_r, which takes the C library's zone lock) once per
+  // UTC second rather than every frame; offsets only change on whole seconds.
+  using plat::DateTime, plat::TimeSpan;
+  const std::int64_t utc = DateTime::UtcNow().Ticks();
+  const std::int64_t second = utc / TimeSpan::kTicksPerSecond;
+  thread_local std::int64_t cachedSecond = -1, offset = 0;
+  if (second != cachedSecond) {
+    const std::time_t t = std::time_t(second - DateTime::kUnixEpochTicks / TimeSpan::kTicksPerSecond);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    offset = std::int64_t(tm.tm_gmtoff) * TimeSpan::kTicksPerSecond;
+    cachedSecond = second;
+  }
+  return (utc + offset) / TimeSpan::kTicksPerMillisecond;
 }
 
 void PluginManager::WaitInitAsync(Action complete) {
