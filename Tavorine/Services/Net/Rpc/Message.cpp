@@ -119,6 +119,14 @@ int Message::encode(SprotoStream& stream) const {
   return w.Finish();
 }
 
+void Message::DecodeChild(std::span<const std::uint8_t> data, int depth) {
+  if (depth > kMaxDepth) throw SprotoError("sproto: structs nested too deeply");
+  std::fill(present_.begin(), present_.end(), std::uint8_t(0));
+  StructReader reader(data, depth);
+  Message::decode(reader);
+  reader.Finish();
+}
+
 void Message::decode(StructReader& r) {
   std::span<const Field> fields = schema_->Fields();
   std::size_t i = 0;  // both the wire and the schema ascend by tag: walk them side by side
@@ -129,6 +137,22 @@ void Message::decode(StructReader& r) {
     const Field& f = fields[i];
     Value& v = values_[i];
     present_[i] = 1;
+    // The common scalar fields first, as tests the branch predictor learns per message type;
+    // one indirect jump per field costs more.
+    if (!f.array && !f.decimals) {
+      if (f.kind == FieldKind::Integer) {
+        Slot<std::int64_t>(v) = r.ReadInteger();
+        continue;
+      }
+      if (f.kind == FieldKind::String || f.kind == FieldKind::Binary) {
+        r.ReadString(Slot<std::string>(v));
+        continue;
+      }
+      if (f.kind == FieldKind::Boolean) {
+        Slot<bool>(v) = r.ReadBoolean();
+        continue;
+      }
+    }
     switch (f.kind) {
       case FieldKind::Integer:
         if (f.array && f.decimals) r.ReadDecimals(f.decimals, Slot<std::vector<double>>(v));
@@ -154,15 +178,15 @@ void Message::decode(StructReader& r) {
           // Elements already there are decoded into again; only new ones are made.
           std::vector<MessagePtr>& list = Slot<std::vector<MessagePtr>>(v);
           std::size_t k = 0;
-          r.ReadStructs([&]() -> SprotoTypeBase& {
+          r.ReadStructSpans([&](std::span<const std::uint8_t> e, int depth) {
             if (k == list.size()) list.push_back(std::make_unique<Message>(*f.type));
-            return *list[k++];
+            list[k++]->DecodeChild(e, depth);
           });
           list.resize(k);
         } else {
           MessagePtr& m = Slot<MessagePtr>(v);
           if (!m) m = std::make_unique<Message>(*f.type);
-          r.ReadStruct(*m);
+          m->DecodeChild(r.ReadStructSpan(), r.Depth() + 1);
         }
         break;
     }

@@ -63,6 +63,8 @@ class Message : public SprotoTypeBase {
 
  private:
   void Put(std::size_t field, Value v);
+  // Decode without the virtual calls, for child messages (their type is known).
+  void DecodeChild(std::span<const std::uint8_t> data, int depth);
 
   const Schema* schema_;
   std::vector<Value> values_;         // absent fields may keep an old value's storage

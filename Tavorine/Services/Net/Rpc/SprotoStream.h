@@ -29,6 +29,13 @@ class SprotoStream {
     Ensure(pos_ + 1);
     buf_[pos_++] = b;
   }
+  // Room for n bytes at the position, which moves past them; the caller fills them.
+  std::uint8_t* Extend(std::size_t n) {
+    Ensure(pos_ + n);
+    std::uint8_t* p = buf_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
   void WriteU16(std::uint16_t v) { WriteLE(v, 2); }
   void WriteU32(std::uint32_t v) { WriteLE(v, 4); }
   void WriteU64(std::uint64_t v) { WriteLE(v, 8); }

@@ -75,6 +75,15 @@ class StructReader {
     ForEachElement([&](std::span<const std::uint8_t> e) { next().Decode(e, depth_ + 1); });
   }
 
+  // The struct array's elements as spans, with the depth they decode at; for decoders that
+  // decode elements themselves.
+  template <class Fn>
+  void ReadStructSpans(Fn fn) {
+    ForEachElement([&](std::span<const std::uint8_t> e) { fn(e, depth_ + 1); });
+  }
+  std::span<const std::uint8_t> ReadStructSpan() { return Data("a struct"); }
+  int Depth() const { return depth_; }
+
   // Bytes the struct occupies: header, slots and every data-part entry (checks the fields not
   // yet visited).
   std::size_t Size() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Tavorine/Services/Net/Rpc/SprotoError.h"
@@ -53,12 +54,17 @@ void StructWriter::SlowSlot(int tag, std::uint16_t value) {
 void StructWriter::TooLong() { throw SprotoError("sproto encode: field too long"); }
 
 void StructWriter::WriteDataInteger(int tag, std::int64_t v) {
-  std::size_t mark = BeginData(tag);
-  if (FitsInt32(v))
-    s_.WriteU32(std::uint32_t(v));
-  else
-    s_.WriteU64(std::uint64_t(v));
-  EndData(mark);
+  // The length is known: written with the value, nothing patched afterwards.
+  Slot(tag, 0);
+  const std::uint32_t n = FitsInt32(v) ? 4 : 8;
+  std::uint8_t* p = s_.Extend(4 + n);
+  std::memcpy(p, &n, 4);
+  if (n == 4) {
+    const std::uint32_t w = std::uint32_t(v);
+    std::memcpy(p + 4, &w, 4);
+  } else {
+    std::memcpy(p + 4, &v, 8);
+  }
 }
 
 std::int64_t StructWriter::Scale(double v, int decimals) {
