@@ -35,6 +35,40 @@ std::string ErrorOf(auto&& fn) {
   return "(no error)";
 }
 
+// The packing rule spelled out a byte at a time, to hold the table-driven packer to.
+Bytes PlainPack(const Bytes& in) {
+  Bytes out;
+  std::size_t run = 0;
+  int runLen = 0;
+  for (std::size_t g = 0; g < in.size(); g += 8) {
+    std::uint8_t b[8] = {};
+    for (std::size_t i = 0; i < 8 && g + i < in.size(); ++i) b[i] = in[g + i];
+    int nz = 0;
+    std::uint8_t mask = 0;
+    for (int i = 0; i < 8; ++i)
+      if (b[i]) mask |= std::uint8_t(1 << i), ++nz;
+    if (runLen && nz >= 6) {  // a run, once open, takes groups of six or more
+      out.insert(out.end(), b, b + 8);
+      if (++runLen == 256) out[run + 1] = 255, runLen = 0;
+      continue;
+    }
+    if (runLen) out[run + 1] = std::uint8_t(runLen - 1), runLen = 0;
+    if (nz == 8) {
+      run = out.size();
+      out.push_back(0xff);
+      out.push_back(0);
+      out.insert(out.end(), b, b + 8);
+      runLen = 1;
+      continue;
+    }
+    out.push_back(mask);
+    for (int i = 0; i < 8; ++i)
+      if (b[i]) out.push_back(b[i]);
+  }
+  if (runLen) out[run + 1] = std::uint8_t(runLen - 1);
+  return out;
+}
+
 }  // namespace
 
 TEST(SprotoVectors, StructsEncodePackAndDecodeBack) {
@@ -128,18 +162,23 @@ TEST(SprotoPack, LongRunsSplitEvery256Groups) {
   EXPECT_EQ(SprotoPack::Unpack(p), in);
 }
 
-// Every length around the group boundaries, every density, into output vectors that already
-// hold a longer or a shorter earlier result: the forms that reuse a vector give the same bytes
-// as fresh ones, and unpacking gives the input back, zero padded.
+// Every length around the group boundaries (and past a run's 256 groups), every density, into
+// output vectors that already hold a longer or a shorter earlier result: the bytes are the
+// plain rule's, the forms that reuse a vector give the same bytes as fresh ones, and unpacking
+// gives the input back, zero padded.
 TEST(SprotoPack, GroupBoundariesAndReusedOutput) {
   std::uint32_t seed = 7;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
   Bytes packedOut(3, 0xee), unpackedOut(1000, 0xee);
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 41; ++n) lengths.push_back(n);
+  for (std::size_t n : {200, 2047, 2048, 2049, 4104, 4200}) lengths.push_back(n);  // past one run's 256 groups
   for (int density = 0; density <= 8; ++density) {
-    for (std::size_t n = 0; n <= 41; ++n) {
+    for (std::size_t n : lengths) {
       Bytes in(n);
       for (auto& b : in) b = next() % 8 < unsigned(density) ? std::uint8_t(1 + next() % 255) : 0;
       Bytes fresh = SprotoPack::Pack(in);
+      ASSERT_EQ(ToHex(fresh), ToHex(PlainPack(in))) << "n " << n << " density " << density;
       SprotoPack::Pack(in, packedOut);
       ASSERT_EQ(packedOut, fresh) << "n " << n << " density " << density;
       SprotoPack::Unpack(fresh, unpackedOut);
