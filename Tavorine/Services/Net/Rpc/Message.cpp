@@ -47,9 +47,9 @@ const Value kAbsent;
 }  // namespace
 
 Message::Message(const Schema& schema)
-    : schema_(&schema), values_(schema.Fields().size()), present_(schema.Fields().size(), 0) {}
+    : schema_(&schema), values_(schema.Fields().size()), present_((schema.Fields().size() + 63) / 64 + (schema.Fields().empty() ? 1 : 0), 0) {}
 
-void Message::clear() { std::fill(present_.begin(), present_.end(), std::uint8_t(0)); }
+void Message::clear() { ClearPresent(); }
 
 std::size_t Message::Index(std::string_view name) const {
   int i = schema_->IndexOf(name);
@@ -59,7 +59,7 @@ std::size_t Message::Index(std::string_view name) const {
 
 const Value& Message::Get(std::size_t field) const {
   if (field >= values_.size()) throw SprotoError("sproto: field index out of range");
-  return present_[field] ? values_[field] : kAbsent;
+  return Present(field) ? values_[field] : kAbsent;
 }
 
 void Message::Set(std::size_t field, Value v) {
@@ -71,7 +71,10 @@ void Message::Set(std::size_t field, Value v) {
 }
 
 void Message::Put(std::size_t field, Value v) {
-  present_[field] = !Is<std::monostate>(v);
+  if (Is<std::monostate>(v))
+    present_[field >> 6] &= ~(std::uint64_t(1) << (field & 63));
+  else
+    MarkPresent(field);
   values_[field] = std::move(v);
 }
 
@@ -80,14 +83,14 @@ int Message::encode(SprotoStream& stream) const {
   // The exact slot count first, so the header is written in place and never moved.
   int slots = 0;
   for (std::size_t i = 0, last = std::size_t(-1); i < fields.size(); ++i) {
-    if (!present_[i]) continue;
+    if (!Present(i)) continue;
     std::size_t gap = std::size_t(fields[i].tag) - last - 1;
     slots += int((gap + StructWriter::kMaxSkip - 1) / StructWriter::kMaxSkip) + 1;
     last = std::size_t(fields[i].tag);
   }
   StructWriter w(stream, StructWriter::ExactSlots{slots});
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!present_[i]) continue;
+    if (!Present(i)) continue;
     const Value& v = values_[i];
     const Field& f = fields[i];
     switch (f.kind) {
@@ -121,7 +124,7 @@ int Message::encode(SprotoStream& stream) const {
 
 void Message::DecodeChild(std::span<const std::uint8_t> data, int depth) {
   if (depth > kMaxDepth) throw SprotoError("sproto: structs nested too deeply");
-  std::fill(present_.begin(), present_.end(), std::uint8_t(0));
+  ClearPresent();
   StructReader reader(data, depth);
   Message::decode(reader);
   reader.Finish();
@@ -136,7 +139,7 @@ void Message::decode(StructReader& r) {
     if (fields[i].tag != tag) continue;
     const Field& f = fields[i];
     Value& v = values_[i];
-    present_[i] = 1;
+    MarkPresent(i);
     // The common scalar fields first, as tests the branch predictor learns per message type;
     // one indirect jump per field costs more.
     if (!f.array && !f.decimals) {

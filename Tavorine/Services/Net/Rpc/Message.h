@@ -6,6 +6,7 @@
 // type allocates nothing once the slots are warm.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,7 +69,14 @@ class Message : public SprotoTypeBase {
 
   const Schema* schema_;
   std::vector<Value> values_;         // absent fields may keep an old value's storage
-  std::vector<std::uint8_t> present_;
+  // One bit per field; a message of up to 64 fields clears with one store.
+  std::vector<std::uint64_t> present_;
+  bool Present(std::size_t i) const { return present_[i >> 6] >> (i & 63) & 1; }
+  void MarkPresent(std::size_t i) { present_[i >> 6] |= std::uint64_t(1) << (i & 63); }
+  void ClearPresent() {
+    if (present_.size() == 1) present_[0] = 0;
+    else std::fill(present_.begin(), present_.end(), std::uint64_t(0));
+  }
 };
 
 }  // namespace Tavorine::Sproto

@@ -17,22 +17,13 @@ double Pow10(int decimals) {
 
 }  // namespace
 
-StructReader::StructReader(std::span<const std::uint8_t> data, int depth) : buf_(data), depth_(depth) {
-  if (data.size() < 2) throw SprotoError("sproto decode: truncated struct header");
-  fields_ = U16(data.data());
-  dataPos_ = 2 + 2 * fields_;
-  if (dataPos_ > data.size()) throw SprotoError("sproto decode: field count past the end of the buffer");
-}
+void StructReader::TruncatedHeader() { throw SprotoError("sproto decode: truncated struct header"); }
+
+void StructReader::CountPastEnd() { throw SprotoError("sproto decode: field count past the end of the buffer"); }
 
 std::size_t StructReader::Size() const {
   StructReader rest = *this;
   return rest.Finish();
-}
-
-std::size_t StructReader::Finish() {
-  while (ReadTag() >= 0) {
-  }
-  return dataPos_;
 }
 
 void StructReader::Fail(const std::string& what) const {

@@ -16,7 +16,12 @@ namespace Tavorine::Sproto {
 
 class StructReader {
  public:
-  explicit StructReader(std::span<const std::uint8_t> data, int depth = 0);
+  explicit StructReader(std::span<const std::uint8_t> data, int depth = 0) : buf_(data), depth_(depth) {
+    if (data.size() < 2) TruncatedHeader();
+    fields_ = U16(data.data());
+    dataPos_ = 2 + 2 * fields_;
+    if (dataPos_ > data.size()) CountPastEnd();
+  }
 
   // The tag of the next present field, or -1 after the last.
   int ReadTag() {
@@ -88,7 +93,11 @@ class StructReader {
   // yet visited).
   std::size_t Size() const;
   // Visits the remaining fields (checking them) and returns Size().
-  std::size_t Finish();
+  std::size_t Finish() {
+    while (ReadTag() >= 0) {
+    }
+    return dataPos_;
+  }
 
  private:
   template <class Fn>
@@ -110,6 +119,8 @@ class StructReader {
   }
   [[noreturn]] void NotData(const char* what) const;
   [[noreturn]] static void DataPastEnd();
+  [[noreturn]] static void TruncatedHeader();
+  [[noreturn]] static void CountPastEnd();
   [[noreturn]] void BadBoolean() const;
   std::int64_t ReadDataInteger();
   [[noreturn]] void Fail(const std::string& what) const;
