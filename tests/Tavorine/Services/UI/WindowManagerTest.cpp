@@ -124,7 +124,9 @@ TEST_F(WindowTest, CloseModesTable) {
     plat::Weak<plat::GameObject> obj = shop->uiObj;
     ui->CloseUI(shop, true, c.force, false);
     EXPECT_EQ(bool(obj), c.exists);
-    if (obj) EXPECT_EQ(obj->activeSelf(), c.active);
+    if (obj) {
+      EXPECT_EQ(obj->activeSelf(), c.active);
+    }
     EXPECT_TRUE(ui->uiStack.empty());
     // Whatever is left is cleared for the next case.
     if (ui->ExistUI(shop)) ui->CloseUI(shop, true, true, false);
