@@ -13,6 +13,7 @@ pkgs=(
   libsqlcipher-dev sqlcipher rapidjson-dev
   libconcurrentqueue-dev
   libopenal-dev libsndfile1-dev
+  libicu-dev libfribidi-dev libfribidi-bin
 )
 
 missing=()
