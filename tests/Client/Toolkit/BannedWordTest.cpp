@@ -151,6 +151,7 @@ TEST(BannedWord, ReplaceRunsOfStars) {
 }
 
 TEST(BannedWord, ProcessWideFilter) {
+  BannedWord::Filter() = WordFilter();  // as at process start, whatever ran before
   EXPECT_FALSE(BannedWord::HasInited());
   BannedWord::InitBadWord(List{u"bad"});
   BannedWord::InitChatWord(List{u"ugly"});

@@ -1,0 +1,48 @@
+-- A game-rules module that uses the toolkit's text members by name.
+local M = class("TextTest.Module")
+
+-- Every member of the contract list resolves on its type.
+function M.static.Resolve(rows)
+  local missing = {}
+  for _, row in ipairs(rows) do
+    local ok, member = pcall(function() return hotfix.type(row[1])[row[2]] end)
+    if not ok or member == nil then missing[#missing + 1] = row[1] .. "." .. row[2] end
+  end
+  return table.concat(missing, ",")
+end
+
+function M.static.Shaping()
+  local A = hotfix.type("Client.ArabicFixer")
+  return { A.Fix("لا 12"), A.IsRtl("abc"), A.IsRtl("سلام") }
+end
+
+function M.static.Languages()
+  local L = hotfix.type("Client.LanguageUtils")
+  local out = {}
+  out[#out + 1] = tostring(L.GetLanguage())
+  L.SetLanguage(1)
+  out[#out + 1] = tostring(L.IsArabic())
+  out[#out + 1] = L.getText(1)
+  L.SaveCache()
+  L.SetLanguage(10)
+  out[#out + 1] = L.getTextFormat(3, { "Ann" })
+  L.LoadCache()
+  out[#out + 1] = tostring(L.GetLanguage())
+  L.ClearCache()
+  out[#out + 1] = L.getText(99)
+  return table.concat(out, "|")
+end
+
+function M.static.Filter()
+  local B = hotfix.type("Client.BannedWord")
+  local before = B.HasInited()
+  B.InitBadWord({ "bad", "@#" })
+  B.InitChatWord({ "ugly" })
+  return tostring(before) .. " " .. tostring(B.HasInited()) .. " " .. tostring(B.ChackHasBannedWord("xxBADyy"))
+      .. " " .. tostring(B.ChackHasBannedWord("fine")) .. " " .. B.CheckChatBannedWord("so ugly")
+end
+
+function M.static.Unknown()
+  local ok, e = pcall(function() return hotfix.type("Client.BannedWord").NoSuchMember("x") end)
+  return tostring(ok) .. ": " .. tostring(e)
+end
