@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Client/Toolkit/Text/ArabicFixer.h"
-#include "TextTestSupport.h"
+#include "Client/Toolkit/TextTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "Client/Toolkit/Filter/BannedWord.h"
 #include "Client/Toolkit/Filter/TextNormalizer.h"
-#include "TextTestSupport.h"
+#include "Client/Toolkit/TextTestSupport.h"
 
 namespace {
 

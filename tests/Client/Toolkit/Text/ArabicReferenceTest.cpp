@@ -11,7 +11,7 @@
 
 #include "Client/Toolkit/Text/ArabicFixer.h"
 #include "Client/Toolkit/Text/UnicodeText.h"
-#include "TextTestSupport.h"
+#include "Client/Toolkit/TextTestSupport.h"
 
 namespace {
 
