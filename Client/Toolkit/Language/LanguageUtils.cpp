@@ -2,6 +2,7 @@
 
 #include "Client/Toolkit/Language/ClientPreferences.h"
 #include "Client/Toolkit/Language/LanguageDefine.h"
+#include "Client/Toolkit/Language/LanguageText.h"
 #include "Platform/Base/Console.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IDataService.h"
@@ -78,7 +79,7 @@ std::int32_t LanguageUtils::GetLanguage() {
 
 void LanguageUtils::SetLanguage(std::int32_t code) {
   language = code;
-  if (refreshLabels) refreshLabels();
+  LanguageText::RefreshActiveLabels();
 }
 
 void LanguageUtils::SaveCache() { ClientPreferences::Current().SetInt(kPreferenceKey, language); }

@@ -3,7 +3,6 @@
 // platform's system-language numbering; the texts come from the "Language" table, one column
 // per language (English for every language without one). Main thread only.
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 
@@ -52,9 +51,6 @@ class LanguageUtils : public plat::Object {
   // The column of a record for a language code, for texts and for images.
   static const std::string& TextColumn(const LanguageDefine& r, std::int32_t code);
   static const std::string& AtlasColumn(const LanguageDefine& r, std::int32_t code);
-
-  // Called by SetLanguage to refresh the labels (the localised label installs it).
-  static inline std::function<void()> refreshLabels;
 
   static void Reflect(plat::TypeBuilder<LanguageUtils>& t);
 };

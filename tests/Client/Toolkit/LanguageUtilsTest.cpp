@@ -106,17 +106,6 @@ TEST_F(Languages, TheChoiceIsReadOnlyWhileUnknownAndStoredOnlyWhenAsked) {
   EXPECT_EQ(LanguageUtils::getText(1), "Tamam");
 }
 
-TEST_F(Languages, SetLanguageRefreshesTheLabels) {
-  int refreshed = 0;
-  LanguageUtils::refreshLabels = [&] { ++refreshed; };
-  LanguageUtils::SetLanguage(1);
-  LanguageUtils::LoadCache();
-  EXPECT_EQ(refreshed, 2);
-  EXPECT_EQ(LanguageUtils::GetLanguage(), 42);  // LoadCache of nothing stored, then still Unknown
-  EXPECT_EQ(refreshed, 2);                       // GetLanguage refreshes nothing
-  LanguageUtils::refreshLabels = nullptr;
-}
-
 TEST_F(Languages, FormattedTexts) {
   testsupport::ConsoleCapture console;
   const plat::Value args[] = {plat::Value("Ann")};

@@ -9,6 +9,10 @@
 #include "Client/Toolkit/Filter/BannedWord.h"
 #include "Client/Toolkit/Language/ClientPreferences.h"
 #include "Client/Toolkit/Language/LanguageDefine.h"
+#include "Client/Toolkit/Language/LanguageText.h"
+#include "Platform/Scene/PlayerLoop.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/RectTransform.h"
 #include "Client/Toolkit/Language/LanguageUtils.h"
 #include "Client/Toolkit/Text/ArabicFixer.h"
 #include "Client/Toolkit/Text/UnicodeText.h"
@@ -105,6 +109,7 @@ TEST_F(TextModule, EveryContractMemberResolvesByName) {
   (void)Client::ArabicFixer::StaticType();
   (void)Client::LanguageUtils::StaticType();
   (void)Client::BannedWord::StaticType();
+  (void)Client::LanguageText::StaticType();
   std::istringstream tsv(ReadText(TAV_TEXT_CONTRACT));
   std::vector<Value> rows;
   std::string line;
@@ -116,8 +121,13 @@ TEST_F(TextModule, EveryContractMemberResolvesByName) {
     ASSERT_EQ(cells.size(), 4u) << line;
     rows.push_back(Value::List({Value(cells[0]), Value(cells[1])}));
   }
-  ASSERT_GE(rows.size(), 15u);
-  EXPECT_EQ(Call("Resolve", {Value::List(rows)}), Value("")) << console.Lines().size();
+  ASSERT_GE(rows.size(), 19u);
+  plat::PlayerLoop::Reset();
+  plat::GameObject* g = plat::GameObject::CreateWith<plat::RectTransform>("Label");
+  auto* label = g->AddComponent<Client::LanguageText>();
+  const Value objects = Value::Map({{Value("Client.LanguageText"), Value(plat::MakeWeak(label))}});
+  EXPECT_EQ(Call("Resolve", {Value::List(rows), objects}), Value(""));
+  plat::PlayerLoop::Reset();
 }
 
 TEST_F(TextModule, ShapingFromTheModule) {
@@ -140,6 +150,20 @@ TEST_F(TextModule, FilterFromTheModule) {
   const std::string err = Call("Unknown").ToString();
   EXPECT_NE(err.find("false"), std::string::npos);
   EXPECT_NE(err.find("NoSuchMember"), std::string::npos) << err;
+}
+
+TEST_F(TextModule, LabelFromTheModule) {
+  plat::PlayerLoop::Reset();
+  plat::GameObject* canvas = plat::GameObject::Create("Canvas");
+  canvas->AddComponent<plat::Canvas>();
+  plat::GameObject* g = plat::GameObject::CreateWith<plat::RectTransform>("Label", &canvas->transform());
+  auto* label = g->AddComponent<Client::LanguageText>();
+  Client::LanguageUtils::language = 1;
+  const Value r = Call("Label", {Value(plat::MakeWeak(label))});
+  // The id's text is shown; showing it ends the bond to the id; the module turned the
+  // right-to-left handling off, so the text is shown as assigned.
+  EXPECT_EQ(r, Value("|موافق|-1|false|موافق")) << console.Lines().size();
+  plat::PlayerLoop::Reset();
 }
 
 }  // namespace

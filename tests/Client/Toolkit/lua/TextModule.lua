@@ -1,11 +1,12 @@
 -- A game-rules module that uses the toolkit's text members by name.
 local M = class("TextTest.Module")
 
--- Every member of the contract list resolves on its type.
-function M.static.Resolve(rows)
+-- Every member of the contract list resolves: static ones on the type, instance ones on an
+-- object of the type.
+function M.static.Resolve(rows, objects)
   local missing = {}
   for _, row in ipairs(rows) do
-    local ok, member = pcall(function() return hotfix.type(row[1])[row[2]] end)
+    local ok, member = pcall(function() return (objects[row[1]] or hotfix.type(row[1]))[row[2]] end)
     if not ok or member == nil then missing[#missing + 1] = row[1] .. "." .. row[2] end
   end
   return table.concat(missing, ",")
@@ -45,4 +46,15 @@ end
 function M.static.Unknown()
   local ok, e = pcall(function() return hotfix.type("Client.BannedWord").NoSuchMember("x") end)
   return tostring(ok) .. ": " .. tostring(e)
+end
+
+-- A localised label driven by name.
+function M.static.Label(label)
+  label.languageId = 1
+  local before = label.BaseText
+  label:UpdateLanguage()
+  local shown = label.BaseText
+  local id = label.languageId
+  label.isArabicText = false
+  return before .. "|" .. shown .. "|" .. tostring(id) .. "|" .. tostring(label.isArabicText) .. "|" .. label.text
 end
