@@ -37,17 +37,35 @@ bool WordFilter::IsSymbolEntry(std::u16string_view entry) {
   return true;
 }
 
-void WordFilter::Split(std::span<const std::u16string> entries, std::vector<BoyerMooreStringMatcher>& words,
-                       SymbolSet& symbols) {
+void WordFilter::Split(std::span<const std::u16string> entries, Words& words, SymbolSet& symbols) {
   for (const std::u16string& e : entries) {
     if (IsSymbolEntry(e)) symbols.Add(e);
-    else words.emplace_back(e);
+    else words.matchers.emplace_back(e);
   }
+  std::vector<std::u16string> patterns;
+  patterns.reserve(words.matchers.size());
+  for (std::size_t i = 0; i < words.matchers.size(); ++i) {
+    patterns.push_back(words.matchers[i].Pattern());
+    if (patterns.back().find(u'*') != std::u16string::npos) words.withStar.push_back(static_cast<std::uint32_t>(i));
+  }
+  words.index = WordIndex(patterns);
 }
+
+namespace {
+// The scanning path's view of a text unit: lower case, then the letter folding.
+char16_t ScanUnit(char16_t c) { return TextNormalizer::NormalizeChar(text::ToLower(c)); }
+char16_t Same(char16_t c) { return c; }
+
+// Scratch reused between calls (main thread only).
+std::vector<std::uint32_t>& Candidates() {
+  static std::vector<std::uint32_t> v;
+  return v;
+}
+}  // namespace
 
 void WordFilter::InitBadWord(std::span<const std::u16string> badwords) {
   if (names_) return;
-  std::vector<BoyerMooreStringMatcher> words;
+  Words words;
   SymbolSet symbols;
   Split(badwords, words, symbols);
   names_ = std::move(words);
@@ -56,7 +74,7 @@ void WordFilter::InitBadWord(std::span<const std::u16string> badwords) {
 
 void WordFilter::InitChatWord(std::span<const std::u16string> badwords) {
   if (chat_) return;
-  std::vector<BoyerMooreStringMatcher> words;
+  Words words;
   SymbolSet symbols;
   Split(badwords, words, symbols);
   chat_ = std::move(words);
@@ -73,21 +91,23 @@ void WordFilter::InitSymbols(std::span<const std::u16string> symbols) {
     }
 }
 
-bool WordFilter::Folded(std::span<char16_t> chars, const std::vector<BoyerMooreStringMatcher>& words, bool stopAtFirst) {
+bool WordFilter::Folded(std::span<char16_t> chars, const Words& words, bool stopAtFirst) {
   // Scratch reused between calls (main thread only).
   static std::u16string folded;
   static std::vector<std::int32_t> map;
   static std::vector<bool> mask;
   TextNormalizer::NormalizeWithIndexMapInto(std::u16string_view(chars.data(), chars.size()), folded, map);
   if (folded.empty()) return false;
-  if (!stopAtFirst) mask.assign(chars.size(), false);
+  if (stopAtFirst) return words.index.Any(folded, Same);
+  mask.assign(chars.size(), false);
   bool found = false;
-  for (const BoyerMooreStringMatcher& w : words) {
-    const std::u16string& p = w.Pattern();
+  std::vector<std::uint32_t>& occurring = Candidates();
+  words.index.Occurring(folded, Same, occurring);
+  for (const std::uint32_t k : occurring) {
+    const std::u16string& p = words.matchers[k].Pattern();
     if (p.empty() || p.size() > folded.size()) continue;
     for (std::size_t k = folded.find(p); k != std::u16string::npos; k = folded.find(p, k + 1)) {
       found = true;
-      if (stopAtFirst) return true;
       // Dropped characters inside the occurrence are masked too.
       for (std::int32_t i = map[k]; i <= map[k + p.size() - 1]; ++i) mask[static_cast<std::size_t>(i)] = true;
     }
@@ -106,9 +126,8 @@ bool WordFilter::Has(std::u16string_view text, const std::optional<SymbolSet>& s
     // The folded search reads only; the span is never written with stopAtFirst.
     return Folded(std::span<char16_t>(const_cast<char16_t*>(text.data()), text.size()), *words, true);
   }
-  for (const BoyerMooreStringMatcher& w : *words)
-    if (w.TryMatch(text, false)) return true;
-  return false;
+  // Any word found by the matchers is found by the index (no masking happens in a test).
+  return words->index.Any(text, ScanUnit);
 }
 
 void WordFilter::Mask(std::span<char16_t> chars, bool chat) const {
@@ -137,7 +156,16 @@ void WordFilter::Mask(std::span<char16_t> chars, bool chat) const {
     Folded(chars, *words, false);
     return;
   }
-  for (const BoyerMooreStringMatcher& w : *words) w.CheckAndRePlace(chars, false);
+  // In list order, only the words that occur (and those with '*', which masking can create).
+  std::vector<std::uint32_t>& run = Candidates();
+  words->index.Occurring(text, ScanUnit, run);
+  if (!words->withStar.empty()) {
+    const std::size_t n = run.size();
+    run.insert(run.end(), words->withStar.begin(), words->withStar.end());
+    std::inplace_merge(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(n), run.end());
+    run.erase(std::unique(run.begin(), run.end()), run.end());
+  }
+  for (const std::uint32_t k : run) words->matchers[k].CheckAndRePlace(chars, false);
 }
 
 std::u16string WordFilter::Copy(std::u16string_view text, bool chat) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Client/Toolkit/Filter/BoyerMooreStringMatcher.h"
+#include "Client/Toolkit/Filter/WordIndex.h"
 #include "Platform/Runtime/Runtime.h"
 
 namespace Client {
@@ -50,14 +51,19 @@ class WordFilter {
   std::u16string FilterChatWord(std::u16string_view text) const { return Copy(text, true); }
 
  private:
-  using Matchers = std::optional<std::vector<BoyerMooreStringMatcher>>;
-  static void Split(std::span<const std::u16string> entries, std::vector<BoyerMooreStringMatcher>& words,
-                    SymbolSet& symbols);
+  // One list's matchers in list order, and the index that tells which of them occur.
+  struct Words {
+    std::vector<BoyerMooreStringMatcher> matchers;
+    WordIndex index;
+    std::vector<std::uint32_t> withStar;  // masking can make these occur: always tried
+  };
+  using Matchers = std::optional<Words>;
+  static void Split(std::span<const std::u16string> entries, Words& words, SymbolSet& symbols);
   static bool Has(std::u16string_view text, const std::optional<SymbolSet>& symbols, const Matchers& words);
   void Mask(std::span<char16_t> chars, bool chat) const;
   std::u16string Copy(std::u16string_view text, bool chat) const;
   // The folded-text search of Arabic and Persian texts; masks `chars` unless `stopAtFirst`.
-  static bool Folded(std::span<char16_t> chars, const std::vector<BoyerMooreStringMatcher>& words, bool stopAtFirst);
+  static bool Folded(std::span<char16_t> chars, const Words& words, bool stopAtFirst);
 
   Matchers names_, chat_;
   std::optional<SymbolSet> nameSymbols_, chatSymbols_;

@@ -237,6 +237,81 @@ TEST(BannedWordTables, MatchingEqualsPlainSearch) {
   }
 }
 
+// The filter answers as if every word were tried in list order (it tries only the words its
+// index finds): against that plain reference, on random lists and texts over small alphabets,
+// words with '*' and Persian letters included.
+TEST(BannedWordTables, FilterEqualsTryingEveryWord) {
+  std::mt19937 rng(21);
+  const std::u16string latin = u"abAB*", persian = u"\u0628\u062A\u064A\u06CC\u0640\u064Ea";
+  for (int round = 0; round < 400; ++round) {
+    const std::u16string& alpha = round % 3 == 0 ? persian : latin;
+    List words;
+    for (int i = 0, n = 1 + int(rng() % 6); i < n; ++i) {
+      std::u16string w;
+      for (int k = 0, len = 1 + int(rng() % 3); k < len; ++k) w.push_back(alpha[rng() % alpha.size()]);
+      words.push_back(w);
+    }
+    WordFilter f;
+    f.InitChatWord(words);
+    std::vector<BoyerMooreStringMatcher> matchers;
+    for (const auto& w : words)
+      if (!WordFilter::IsSymbolEntry(w)) matchers.emplace_back(w);
+    for (int t = 0; t < 20; ++t) {
+      std::u16string text;
+      for (int k = 0, len = int(rng() % 16); k < len; ++k) text.push_back(alpha[rng() % alpha.size()]);
+      SCOPED_TRACE(Hex(text));
+      if (TextNormalizer::ContainsArabicOrPersian(text)) continue;  // the folded path has its own tests
+      std::u16string want = text;
+      bool any = false;
+      for (const auto& m : matchers) any |= m.TryMatch(text, false);
+      for (const auto& m : matchers) m.CheckAndRePlace(want, false);
+      bool symbol = false;
+      for (const auto& w : words)
+        if (WordFilter::IsSymbolEntry(w) && text.find(w) != std::u16string::npos) symbol = true;
+      if (symbol) continue;  // symbols are masked first; covered above
+      EXPECT_EQ(f.CheckChatHasBannedWord(text), any);
+      EXPECT_EQ(Hex(f.FilterChatWord(text)), Hex(want));
+    }
+  }
+}
+
+TEST(BannedWordTables, FoldedFilterEqualsTryingEveryWord) {
+  std::mt19937 rng(23);
+  const std::u16string alpha = u"\u0628\u062A\u064A\u06CC\u0640\u064E\u0643\u06A9";
+  for (int round = 0; round < 400; ++round) {
+    List words;
+    for (int i = 0, n = 1 + int(rng() % 6); i < n; ++i) {
+      std::u16string w;
+      for (int k = 0, len = 1 + int(rng() % 3); k < len; ++k) w.push_back(alpha[rng() % alpha.size()]);
+      words.push_back(w);
+    }
+    WordFilter f;
+    f.InitBadWord(words);
+    std::vector<BoyerMooreStringMatcher> matchers;
+    for (const auto& w : words) matchers.emplace_back(w);
+    for (int t = 0; t < 20; ++t) {
+      std::u16string text;
+      for (int k = 0, len = 1 + int(rng() % 16); k < len; ++k) text.push_back(alpha[rng() % alpha.size()]);
+      SCOPED_TRACE(Hex(text));
+      std::vector<std::int32_t> map;
+      const std::u16string folded = TextNormalizer::NormalizeToCanonicalWithIndexMap(text, &map);
+      std::u16string want = text;
+      bool any = false;
+      for (const auto& m : matchers) {
+        const std::u16string& p = m.Pattern();
+        if (p.empty()) continue;
+        for (std::size_t k = 0; k + p.size() <= folded.size(); ++k)
+          if (folded.compare(k, p.size(), p) == 0) {
+            any = true;
+            for (int i = map[k]; i <= map[k + p.size() - 1]; ++i) want[std::size_t(i)] = u'*';
+          }
+      }
+      EXPECT_EQ(f.ChackHasBannedWord(text), any);
+      EXPECT_EQ(Hex(f.FilterBannedWord(text)), Hex(want));
+    }
+  }
+}
+
 TEST(BannedWordTables, WholeWordMatching) {
   const BoyerMooreStringMatcher bm(u"bad");
   EXPECT_TRUE(bm.TryMatch(u"bad", true));
