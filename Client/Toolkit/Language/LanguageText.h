@@ -43,7 +43,7 @@ class LanguageText : public plat::Text {
   // The assigned text as stored.
   const std::string& BaseText() const { return plat::Text::text(); }
 
-  // The displayed text, rebuilt on every read.
+  // The displayed text, rebuilt on every read (the reference holds until the next read).
   const std::string& text() const override;
   void SetText(std::string value) override;
   float preferredWidth() const override;
