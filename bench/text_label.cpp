@@ -38,7 +38,7 @@ Client::LanguageText* MakeLabel() {
   plat::GameObject* g = plat::GameObject::CreateWith<plat::RectTransform>("Label", &canvas->transform());
   auto& rt = static_cast<plat::RectTransform&>(g->transform());
   rt.anchorMin = rt.anchorMax = {0, 0};
-  rt.sizeDelta = {400, 200};  // 57 glyphs a line at size 14
+  rt.sizeDelta = {330, 200};  // 47 glyphs a line at size 14
   auto* l = g->AddComponent<Client::LanguageText>();
   l->SetText(Client::text::ToUtf8(Line()));
   return l;
