@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Client/Toolkit/Language/RichTextTags.h"
+#include "Client/Toolkit/Text/RichTextTags.h"
 #include "Platform/UI/Text.h"
 
 namespace Client {

@@ -1,4 +1,4 @@
-#include "Client/Toolkit/Language/RichTextTags.h"
+#include "Client/Toolkit/Text/RichTextTags.h"
 
 #include <algorithm>
 #include <memory>
