@@ -14,6 +14,7 @@
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
 #include "Client/Toolkit/Language/LanguageUtils.h"
+#include "Client/Toolkit/Layout/ArabLayoutCompment.h"
 #include "Client/Toolkit/Text/ArabicFixer.h"
 #include "Client/Toolkit/Text/UnicodeText.h"
 #include "Support/ConsoleCapture.h"
@@ -110,6 +111,7 @@ TEST_F(TextModule, EveryContractMemberResolvesByName) {
   (void)Client::LanguageUtils::StaticType();
   (void)Client::BannedWord::StaticType();
   (void)Client::LanguageText::StaticType();
+  (void)Client::ArabLayoutCompment::StaticType();
   std::istringstream tsv(ReadText(TAV_TEXT_CONTRACT));
   std::vector<Value> rows;
   std::string line;
@@ -150,6 +152,22 @@ TEST_F(TextModule, FilterFromTheModule) {
   const std::string err = Call("Unknown").ToString();
   EXPECT_NE(err.find("false"), std::string::npos);
   EXPECT_NE(err.find("NoSuchMember"), std::string::npos) << err;
+}
+
+TEST_F(TextModule, MirrorFromTheModule) {
+  plat::PlayerLoop::Reset();
+  plat::GameObject* g = plat::GameObject::CreateWith<plat::RectTransform>("Node");
+  auto& rt = static_cast<plat::RectTransform&>(g->transform());
+  rt.anchorMin = {0, 0};
+  rt.anchorMax = {0.3f, 1};
+  rt.pivot = {0, 0.5f};
+  rt.anchoredPosition = {20, 5};
+  const Value p = Call("Mirror", {Value(plat::MakeWeak(&rt))});
+  EXPECT_EQ(p, Value(plat::Vector3(-20, 5, 0))) << p.ToString();
+  EXPECT_FLOAT_EQ(rt.anchorMin.x, 0.7f);
+  EXPECT_FLOAT_EQ(rt.pivot.x, 1.0f);
+  EXPECT_FLOAT_EQ(rt.anchoredPosition.x, 20.0f);  // the caller assigns the result
+  plat::PlayerLoop::Reset();
 }
 
 TEST_F(TextModule, LabelFromTheModule) {

@@ -58,3 +58,8 @@ function M.static.Label(label)
   label.isArabicText = false
   return before .. "|" .. shown .. "|" .. tostring(id) .. "|" .. tostring(label.isArabicText) .. "|" .. label.text
 end
+
+-- Mirrors a rect's placement as the module does for layouts built in code.
+function M.static.Mirror(rect)
+  return hotfix.type("Client.ArabLayoutCompment").CalculateArabLayoutStyle_PosX(rect)
+end
