@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Client/Toolkit/Text/ArabicFixer.h"
+#include "Client/Toolkit/Text/RichTextMarkup.h"
 #include "Client/Toolkit/Text/RichTextTags.h"
 #include "Platform/Base/Console.h"
 
@@ -28,6 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     end = t.pos + t.len;
   }
+  // The link and image markup of the rich-text label.
+  std::vector<Client::HrefMatch> links;
+  Client::FindHrefs(text, links);
+  end = 0;
+  for (const Client::HrefMatch& m : links) {
+    if (m.pos < end || m.pos + m.len > text.size() || m.nameLen == 0 || m.contentStart + m.contentLen > m.pos + m.len)
+      std::abort();
+    end = m.pos + m.len;
+  }
+  std::vector<Client::QuadMatch> quads;
+  Client::FindQuads(text, quads);
+  for (const Client::QuadMatch& q : quads)
+    if (q.name.empty() || q.size.empty() || q.width.empty() || q.pos + q.len > text.size()) std::abort();
+  std::u16string_view part;
+  Client::FirstColorContent(text, part);
+  Client::FirstHrefColor(text, part);
+
   // What the label does to a right-to-left text, without the layout.
   const std::u16string shaped = Client::ArabicFixer::FixWithoutRtl(text, false, false, false);
   const std::u16string reversed = Client::ArabicFixer::FixRtl(shaped, false, false, false);

@@ -9,6 +9,7 @@
 #include "Client/Toolkit/Filter/BannedWord.h"
 #include "Client/Toolkit/Language/ClientPreferences.h"
 #include "Client/Toolkit/Language/LanguageDefine.h"
+#include "Client/Toolkit/Language/HrefText.h"
 #include "Client/Toolkit/Language/LanguageText.h"
 #include "Platform/Scene/PlayerLoop.h"
 #include "Platform/UI/Canvas.h"
@@ -112,6 +113,7 @@ TEST_F(TextModule, EveryContractMemberResolvesByName) {
   (void)Client::BannedWord::StaticType();
   (void)Client::LanguageText::StaticType();
   (void)Client::ArabLayoutCompment::StaticType();
+  (void)Client::HrefText::StaticType();
   std::istringstream tsv(ReadText(TAV_TEXT_CONTRACT));
   std::vector<Value> rows;
   std::string line;
@@ -127,7 +129,9 @@ TEST_F(TextModule, EveryContractMemberResolvesByName) {
   plat::PlayerLoop::Reset();
   plat::GameObject* g = plat::GameObject::CreateWith<plat::RectTransform>("Label");
   auto* label = g->AddComponent<Client::LanguageText>();
-  const Value objects = Value::Map({{Value("Client.LanguageText"), Value(plat::MakeWeak(label))}});
+  auto* links = plat::GameObject::CreateWith<plat::RectTransform>("Links")->AddComponent<Client::HrefText>();
+  const Value objects = Value::Map({{Value("Client.LanguageText"), Value(plat::MakeWeak(label))},
+                                    {Value("Client.HrefText"), Value(plat::MakeWeak(links))}});
   EXPECT_EQ(Call("Resolve", {Value::List(rows), objects}), Value(""));
   plat::PlayerLoop::Reset();
 }
@@ -167,6 +171,16 @@ TEST_F(TextModule, MirrorFromTheModule) {
   EXPECT_FLOAT_EQ(rt.anchorMin.x, 0.7f);
   EXPECT_FLOAT_EQ(rt.pivot.x, 1.0f);
   EXPECT_FLOAT_EQ(rt.anchoredPosition.x, 20.0f);  // the caller assigns the result
+  plat::PlayerLoop::Reset();
+}
+
+TEST_F(TextModule, LinkClicksReachTheModule) {
+  plat::PlayerLoop::Reset();
+  auto* links = plat::GameObject::CreateWith<plat::RectTransform>("Links")->AddComponent<Client::HrefText>();
+  Call("Subscribe", {Value(plat::MakeWeak(links))});
+  EXPECT_EQ(links->onHrefClick().listenerCount(), 1u);
+  links->onHrefClick().Invoke("item_1");
+  EXPECT_EQ(Call("LastLink"), Value("item_1"));
   plat::PlayerLoop::Reset();
 }
 

@@ -63,3 +63,10 @@ end
 function M.static.Mirror(rect)
   return hotfix.type("Client.ArabLayoutCompment").CalculateArabLayoutStyle_PosX(rect)
 end
+
+-- Link clicks of a rich-text label.
+local lastLink = "none"
+function M.static.Subscribe(label)
+  label.onHrefClick:AddListener(function(name) lastLink = name end)
+end
+function M.static.LastLink() return lastLink end
