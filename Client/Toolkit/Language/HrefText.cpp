@@ -26,13 +26,6 @@ void HrefText::Reflect(plat::TypeBuilder<HrefText>& t) {
 
 namespace {
 
-std::u16string WithoutSpacesAndBreaks(std::u16string_view s) {
-  std::u16string out;
-  for (const char16_t c : s)
-    if (c != u' ' && c != u'\n') out.push_back(c);
-  return out;
-}
-
 // "RRGGBB" as a colour; white when it does not read (characters after the sixth are ignored).
 plat::Color HexColour(std::u16string_view hex, plat::Color fallback) {
   if (hex.size() < 6) return fallback;

@@ -13,8 +13,6 @@ namespace {
 using Client::HrefText;
 using texttest::Hex;
 
-std::string U8(std::u16string_view s) { return Client::text::ToUtf8(s); }
-
 class Links : public uitest::UITest {
  protected:
   void SetUp() override {
