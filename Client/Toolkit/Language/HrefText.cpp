@@ -44,6 +44,15 @@ plat::Color HexColour(std::u16string_view hex, plat::Color fallback) {
   return {c[0], c[1], c[2], 1.0f};
 }
 
+// The underline children ("line" + n) carry images too; they are not inline images.
+bool IsUnderline(const plat::GameObject& g) {
+  const std::string& n = g.name();
+  if (n.rfind("line", 0) != 0 || n.size() == 4) return false;
+  for (std::size_t i = 4; i < n.size(); ++i)
+    if (n[i] < '0' || n[i] > '9') return false;
+  return true;
+}
+
 float LeadingNumber(std::u16string_view s) {
   std::string a;
   for (const char16_t c : s) {
@@ -99,7 +108,8 @@ void HrefText::RefreshOutput() {
     std::erase_if(m_ImagesPool, [](const plat::Weak<plat::Image>& w) { return !w; });
     if (m_ImagesPool.empty())
       for (plat::Image* img : gameObject()->GetComponentsInChildren<plat::Image>(true))
-        if (img->gameObject() != gameObject()) m_ImagesPool.push_back(plat::MakeWeak(img));
+        if (img->gameObject() != gameObject() && !IsUnderline(*img->gameObject()))
+          m_ImagesPool.push_back(plat::MakeWeak(img));
     if (m_ImagesPool.size() < count) {
       plat::GameObject* g = plat::GameObject::CreateWith<plat::RectTransform>("Image", transform());
       g->SetLayer(gameObject()->layer());

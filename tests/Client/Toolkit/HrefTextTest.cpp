@@ -142,6 +142,15 @@ TEST_F(Links, InlineImagesSitOverTheirQuads) {
   h->SetText("plain");
   Mesh(h);
   EXPECT_FALSE(img->enabled());
+  // A new label whose pool is filled from its children takes no underline for an image.
+  HrefText* other = Label(400);
+  other->SetText("<href=a>link</href>");
+  Mesh(other);
+  ASSERT_NE(Line(other, 1), nullptr);
+  other->SetText("<quad name=smile size=20 width=1 />");
+  Mesh(other);
+  ASSERT_EQ(other->images().size(), 1u);
+  EXPECT_NE(other->images()[0].get()->gameObject()->name(), "line1");
 }
 
 TEST_F(Links, ExplicitBreaksAreKeptNotDoubled) {
