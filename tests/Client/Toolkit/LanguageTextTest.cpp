@@ -2,6 +2,8 @@
 // breaks, reversal, tag repair) and the language switch.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Client/Toolkit/Language/ClientPreferences.h"
 #include "Client/Toolkit/Language/LanguageText.h"
 #include "Client/Toolkit/Language/LanguageUtils.h"
@@ -115,6 +117,20 @@ TEST_F(Labels, UnpairedTagsAreLoggedAndTheRebuildCompletes) {
   EXPECT_EQ(l->DisplayedText(), u"</i>left to right");  // not right-to-left: nothing rebuilt
   EXPECT_EQ(Client::FixRichTextTag(u"</i>left"), u"left");
   EXPECT_EQ(Logged(plat::LogType::Error, "Tag not pair: "), 2);
+}
+
+TEST_F(Labels, AMegabyteChatLineIsRebuiltInBoundedTime) {
+  // 512 K code units of Arabic words with stray and nested tags, lone surrogates among them.
+  std::u16string line;
+  const std::u16string parts[] = {u"سلام ", u"<b>", u"</b>", u"<color=#ff0000>", u"</color> ", u"<b/>", u"\xD800 ", u"کتاب "};
+  for (std::size_t i = 0; line.size() < (1u << 19); ++i) line += parts[(i * 7) % 8];
+  LanguageText* l = Label(300);
+  l->SetText(U8(line));
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::u16string shown = l->DisplayedText();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60));  // a hang guard, not a speed test
+  EXPECT_GT(shown.size(), line.size() / 2);
+  EXPECT_LE(Logged(plat::LogType::Error, "Tag not pair: "), 1);
 }
 
 TEST(RichTextTags, Repair) {
