@@ -3,6 +3,7 @@
 #include "Client/Toolkit/Language/LanguageUtils.h"
 #include "Platform/App/Application.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/LayoutGroup.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Selectable.h"
 #include "Platform/UI/Text.h"
@@ -114,11 +115,30 @@ bool ArabLayoutCompment::UpdateArabLayout(ArabLayoutStyle style) {
       rect->SetLocalEulerAngles({e.x, e.y, -e.z});
       return true;
     }
-    // The virtualised list and the layout groups are not part of this toolkit yet: a node
-    // cannot carry them, so these flags find their component missing.
+    case ArabLayoutStyle_GridLayoutGroupFlipX: {
+      auto* grid = g ? g->GetComponent<plat::GridLayoutGroup>() : nullptr;
+      if (!rect || !grid) return false;
+      using C = plat::GridLayoutGroup::Corner;
+      switch (grid->startCorner) {
+        case C::UpperLeft: grid->startCorner = C::UpperRight; break;
+        case C::UpperRight: grid->startCorner = C::UpperLeft; break;
+        case C::LowerLeft: grid->startCorner = C::LowerRight; break;
+        case C::LowerRight: grid->startCorner = C::LowerLeft; break;
+      }
+      grid->childAlignment = MirrorAnchor(grid->childAlignment);
+      grid->SetDirty();
+      return true;
+    }
+    case ArabLayoutStyle_LayoutGroupFlipX: {
+      auto* group = g ? g->GetComponent<plat::LayoutGroup>() : nullptr;
+      if (!rect || !group) return false;
+      group->childAlignment = MirrorAnchor(group->childAlignment);
+      group->SetDirty();
+      return true;
+    }
+    // The virtualised list is not part of this toolkit yet: a node cannot carry one, so the
+    // flag finds its component missing.
     case ArabLayoutStyle_ListViewFlipX:
-    case ArabLayoutStyle_GridLayoutGroupFlipX:
-    case ArabLayoutStyle_LayoutGroupFlipX:
     default:
       return false;
   }

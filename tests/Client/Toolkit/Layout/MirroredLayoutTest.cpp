@@ -6,6 +6,7 @@
 #include "Client/Toolkit/Layout/ArabLayoutCompment.h"
 #include "Client/Toolkit/Layout/BangLayoutCompment.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/LayoutGroup.h"
 #include "Platform/UI/Selectable.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UITestSupport.h"
@@ -129,6 +130,31 @@ TEST_F(Layouts, EachActionAndItsComponent) {
   EXPECT_NEAR(img->transform().localEulerAngles().z, 330.0f, 1e-3f);  // -30
   ci->SetStyle(A::ArabLayoutStyle_Preview, false);
   EXPECT_NEAR(img->transform().localEulerAngles().z, 30.0f, 1e-3f);
+
+  // Grid start corner and child alignment; with the layout-group flag too the alignment swaps cancel.
+  plat::GameObject* gridNode = MakeRect("Grid", canvas, 0, 0, 10, 10, false);
+  auto* grid = gridNode->AddComponent<plat::GridLayoutGroup>();
+  auto* cg = gridNode->AddComponent<ArabLayoutCompment>();
+  using C = plat::GridLayoutGroup::Corner;
+  grid->childAlignment = T::MiddleLeft;
+  for (auto [in, out] : {std::pair{C::UpperLeft, C::UpperRight}, std::pair{C::UpperRight, C::UpperLeft},
+                         std::pair{C::LowerLeft, C::LowerRight}, std::pair{C::LowerRight, C::LowerLeft}}) {
+    grid->startCorner = in;
+    EXPECT_TRUE(cg->UpdateArabLayout(A::ArabLayoutStyle_GridLayoutGroupFlipX));
+    EXPECT_EQ(grid->startCorner, out);
+  }
+  EXPECT_EQ(grid->childAlignment, T::MiddleLeft);  // swapped four times
+  grid->startCorner = C::UpperLeft;
+  cg->_arab_Layout = A::ArabLayoutStyle_GridLayoutGroupFlipX | A::ArabLayoutStyle_LayoutGroupFlipX;
+  cg->SetStyle(A::ArabLayoutStyle_Preview, true);
+  EXPECT_EQ(grid->startCorner, C::UpperRight);
+  EXPECT_EQ(grid->childAlignment, T::MiddleLeft);
+  plat::GameObject* rowNode = MakeRect("Row", canvas, 0, 0, 10, 10, false);
+  auto* row = rowNode->AddComponent<plat::HorizontalLayoutGroup>();
+  auto* cr = rowNode->AddComponent<ArabLayoutCompment>();
+  row->childAlignment = T::LowerRight;
+  EXPECT_TRUE(cr->UpdateArabLayout(A::ArabLayoutStyle_LayoutGroupFlipX));
+  EXPECT_EQ(row->childAlignment, T::LowerLeft);
 
   plat::GameObject* bar = MakeRect("Bar", canvas, 0, 0, 10, 10, false);
   auto* slider = bar->AddComponent<plat::Slider>();
