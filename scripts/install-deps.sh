@@ -14,6 +14,7 @@ pkgs=(
   libconcurrentqueue-dev
   libopenal-dev libsndfile1-dev
   libicu-dev libfribidi-dev libfribidi-bin
+  libjpeg62-turbo-dev libturbojpeg0-dev
 )
 
 missing=()
