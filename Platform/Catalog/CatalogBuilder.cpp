@@ -3,6 +3,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "Platform/Base/JsonParse.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -55,9 +57,7 @@ Source ReadSource(const fs::path& file) {
   ss << in.rdbuf();
   const std::string text = ss.str();
   rapidjson::Document d;
-  d.Parse(text.data(), text.size());
-  if (d.HasParseError())
-    Fail(std::string(rapidjson::GetParseError_En(d.GetParseError())) + " at offset " + std::to_string(d.GetErrorOffset()));
+  if (auto r = ParseJson(d, text); !r) Fail(r.Describe());
   if (!d.IsObject()) Fail("not a JSON object");
   s.id = Text(d, "id", "document");
   auto assets = d.FindMember("assets");

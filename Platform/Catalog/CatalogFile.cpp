@@ -5,6 +5,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "Platform/Base/JsonParse.h"
+
 #include <unordered_set>
 
 namespace plat {
@@ -75,11 +77,16 @@ CatalogEntry ParseEntry(const Value& v, std::size_t index) {
   return e;
 }
 
+// With its length, so that an embedded NUL is written (escaped) rather than ending the text.
+void Put(rapidjson::PrettyWriter<rapidjson::StringBuffer>& w, const std::string& s) {
+  w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+}
+
 void PutList(rapidjson::PrettyWriter<rapidjson::StringBuffer>& w, const char* name,
              const std::vector<std::string>& l) {
   w.Key(name);
   w.StartArray();
-  for (const auto& s : l) w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+  for (const auto& s : l) Put(w, s);
   w.EndArray();
 }
 
@@ -101,9 +108,7 @@ bool IsSafeRelativePath(std::string_view p) {
 
 Catalog ParseCatalog(std::string_view json) {
   rapidjson::Document d;
-  d.Parse(json.data(), json.size());
-  if (d.HasParseError())
-    Fail("offset " + std::to_string(d.GetErrorOffset()), rapidjson::GetParseError_En(d.GetParseError()));
+  if (auto r = ParseJson(d, json); !r) Fail("offset " + std::to_string(r.offset), r.error);
   if (!d.IsObject()) Fail("document", "not an object");
   auto fmt = d.FindMember("format");
   if (fmt == d.MemberEnd() || !fmt->value.IsInt() || fmt->value.GetInt() != kCatalogFormat)
@@ -133,23 +138,23 @@ std::string WriteCatalog(const Catalog& c) {
   w.Key("format");
   w.Int(kCatalogFormat);
   w.Key("id");
-  w.String(c.id.c_str());
+  Put(w, c.id);
   w.Key("version");
-  w.String(c.version.c_str());
+  Put(w, c.version);
   w.Key("entries");
   w.StartArray();
   for (const auto& e : c.entries) {
     w.StartObject();
     w.Key("key");
-    w.String(e.key.data(), static_cast<rapidjson::SizeType>(e.key.size()));
+    Put(w, e.key);
     w.Key("file");
-    w.String(e.file.data(), static_cast<rapidjson::SizeType>(e.file.size()));
+    Put(w, e.file);
     w.Key("size");
     w.Int64(e.size);
     w.Key("sha256");
-    w.String(e.sha256.c_str());
+    Put(w, e.sha256);
     w.Key("type");
-    w.String(e.type.c_str());
+    Put(w, e.type);
     PutList(w, "deps", e.deps);
     PutList(w, "labels", e.labels);
     w.EndObject();

@@ -3,6 +3,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "Platform/Base/JsonParse.h"
+
 #include "Platform/Catalog/CatalogFile.h"
 
 namespace plat {
@@ -53,10 +55,7 @@ CatalogSettings DefaultCatalogSettings(const SettingsContext& ctx) {
 CatalogSettings ParseCatalogSettings(std::string_view json, const std::filesystem::path& file,
                                      const SettingsContext& ctx) {
   rapidjson::Document d;
-  d.Parse(json.data(), json.size());
-  if (d.HasParseError())
-    Fail(file, std::string(rapidjson::GetParseError_En(d.GetParseError())) + " at offset " +
-                   std::to_string(d.GetErrorOffset()));
+  if (auto r = ParseJson(d, json); !r) Fail(file, r.Describe());
   if (!d.IsObject()) Fail(file, "not a JSON object");
   CatalogSettings s = DefaultCatalogSettings(ctx);
   s.file = file;

@@ -3,6 +3,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "Platform/Base/JsonParse.h"
+
 #include <limits>
 
 #include "Platform/Runtime/TypeRegistry.h"
@@ -28,7 +30,12 @@ std::vector<float> Numbers(const Json& j, std::size_t min, std::size_t max, cons
   return out;
 }
 
-Value Natural(const Json& j, const std::string& where) {
+// Field values nest lists only a few levels deep; the cap keeps a hostile list of lists from
+// walking the stack even below the parser's own depth cap.
+constexpr int kMaxValueDepth = 32;
+
+Value Natural(const Json& j, const std::string& where, int depth = 0) {
+  if (depth > kMaxValueDepth) Fail(where, "lists nested deeper than " + std::to_string(kMaxValueDepth) + " levels");
   if (j.IsNull()) return Value();
   if (j.IsBool()) return Value(j.GetBool());
   if (j.IsInt()) return Value(j.GetInt());
@@ -38,7 +45,7 @@ Value Natural(const Json& j, const std::string& where) {
   if (j.IsString()) return Value(std::string(j.GetString(), j.GetStringLength()));
   if (j.IsArray()) {
     std::vector<Value> items;
-    for (const auto& x : j.GetArray()) items.push_back(Natural(x, where));
+    for (const auto& x : j.GetArray()) items.push_back(Natural(x, where, depth + 1));
     return Value::List(std::move(items));
   }
   Fail(where, "objects are not field values");
@@ -180,10 +187,7 @@ void Fill(GameObject& g, const Json& node, const std::string& where) {
 }
 
 void Parse(rapidjson::Document& d, std::string_view json, const std::string& what) {
-  d.Parse(json.data(), json.size());
-  if (d.HasParseError())
-    Fail(what, std::string(rapidjson::GetParseError_En(d.GetParseError())) + " at offset " +
-                   std::to_string(d.GetErrorOffset()));
+  if (auto r = ParseJson(d, json); !r) Fail(what, r.Describe());
   if (!d.IsObject()) Fail(what, "not a JSON object");
   auto f = d.FindMember("format");
   if (f == d.MemberEnd() || !f->value.IsInt() || f->value.GetInt() != 1) Fail(what, "unsupported \"format\" (expected 1)");

@@ -34,11 +34,26 @@ TEST(CatalogFile, WriteThenParseKeepsEverythingInOrder) {
   EXPECT_EQ(back.entries[0].size, 10);
 }
 
+TEST(CatalogFile, EmbeddedNulsSurviveAWriteAndRead) {
+  using namespace std::string_literals;
+  Catalog c{"ma\0in"s, "v\0" "7"s, {}};
+  c.entries.push_back({"K\0ey"s, "x/b.bytes", 10, kSha, "bytes", {"K\0ey"s}, {"L\0b"s}});
+  const Catalog back = plat::ParseCatalog(plat::WriteCatalog(c));
+  EXPECT_EQ(back.id, c.id);
+  EXPECT_EQ(back.version, c.version);
+  ASSERT_EQ(back.entries.size(), 1u);
+  EXPECT_EQ(back.entries[0].key, c.entries[0].key);
+  EXPECT_EQ(back.entries[0].deps, c.entries[0].deps);
+  EXPECT_EQ(back.entries[0].labels, c.entries[0].labels);
+}
+
 TEST(CatalogFile, MalformedDocumentsAreRejectedWithTheReason) {
   struct Case {
     std::string doc, reason;
   } cases[] = {
       {"{", "offset"},
+      {std::string(2'000'000, '['), "offset 512: nested deeper than 512 levels"},
+      {"{\"format\": 1, \"entries\": [" + std::string(100'000, '['), "nested deeper"},
       {"[]", "not an object"},
       {Doc("", R"("format": 2, "id": "main", "version": "v")"), "format"},
       {Doc("", R"("format": 1, "version": "v")"), "\"id\""},

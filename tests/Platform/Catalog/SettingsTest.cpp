@@ -28,10 +28,11 @@ TEST(CatalogSettings, PlaceholdersRelativeFoldersAndTheDefaultContentUrl) {
 
 TEST(CatalogSettings, BadFilesNameTheFault) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* reason;
   } cases[] = {
       {"{", "settings /s.json"},
+      {"{\"a\":" + std::string(100'000, '['), "nested deeper than 512 levels"},
       {"[1]", "not a JSON object"},
       {R"({"remoteCatalogUrl": 5})", "remoteCatalogUrl"},
       {R"({"remoteCatalogUrl": "ftp://x/c.json"})", "remoteCatalogUrl"},

@@ -99,6 +99,7 @@ TEST_F(TemplateTest, MalformedDocumentsNameTheFault) {
     std::string json, error;
   } cases[] = {
       {"{", "template \"T\""},
+      {std::string(2'000'000, '['), "nested deeper than 512 levels at offset 512"},
       {R"({"format": 2, "root": {}})", "format"},
       {R"({"format": 1})", "\"root\""},
       {R"({"format": 1, "root": {"layer": 40}})", "\"layer\""},

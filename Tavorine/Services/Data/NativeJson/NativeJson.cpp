@@ -3,11 +3,14 @@
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
 
+#include "Platform/Base/JsonParse.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,12 +18,15 @@ using Value = rapidjson::Value;
 using Doc = rapidjson::Document;
 
 // Trailing commas: structure cells written by the workbook pipeline may end in one.
-constexpr unsigned kFlags = rapidjson::kParseTrailingCommasFlag | rapidjson::kParseFullPrecisionFlag;
+constexpr unsigned kFlags = rapidjson::kParseTrailingCommasFlag;
 
 Value* V(rj_handle h) { return static_cast<Value*>(h); }
 
-bool Keep(std::unique_ptr<Doc> d, rj_handle* out) {
-  if (d->HasParseError()) return false;
+// Numbers are converted by the shared parser, not by RapidJSON's full-precision path.
+bool Parse(Doc& d, std::string_view text) { return plat::ParseJson<kFlags>(d, text).ok; }
+
+bool Keep(std::unique_ptr<Doc> d, bool parsed, rj_handle* out) {
+  if (!parsed) return false;
   *out = d.release();
   return true;
 }
@@ -29,14 +35,14 @@ bool Keep(std::unique_ptr<Doc> d, rj_handle* out) {
 // refusing it keeps "{}<NUL>junk" from passing as "{}".
 bool HasNul(const char* p, std::size_t n) { return n && std::memchr(p, 0, n) != nullptr; }
 
-template <class Parse>
-bool NewDoc(rj_handle* out, Parse parse) {
+template <class Fn>
+bool NewDoc(rj_handle* out, Fn parse) {
   if (!out) return false;
   *out = nullptr;
   try {
     auto d = std::make_unique<Doc>();
-    parse(*d);
-    return Keep(std::move(d), out);
+    const bool parsed = parse(*d);
+    return Keep(std::move(d), parsed, out);
   } catch (...) {
     return false;
   }
@@ -69,13 +75,13 @@ bool _rapidjson_new_document_from_memory_bytes(const uint8_t* bytes, uint32_t le
   if (!bytes && length) return false;
   if (bytes && HasNul(reinterpret_cast<const char*>(bytes), length)) return false;
   return NewDoc(doc, [&](Doc& d) {
-    d.Parse<kFlags>(bytes ? reinterpret_cast<const char*>(bytes) : "", length);
+    return Parse(d, {bytes ? reinterpret_cast<const char*>(bytes) : "", length});
   });
 }
 
 bool _rapidjson_new_document_from_memory_string(const char* text, rj_handle* doc) {
   if (!text) return false;
-  return NewDoc(doc, [&](Doc& d) { d.Parse<kFlags>(text); });
+  return NewDoc(doc, [&](Doc& d) { return Parse(d, text); });
 }
 
 bool _rapidjson_new_document_from_file(const char* path, rj_handle* doc) {
@@ -87,7 +93,7 @@ bool _rapidjson_new_document_from_file(const char* path, rj_handle* doc) {
   } catch (...) {
     return false;
   }
-  return NewDoc(doc, [&](Doc& d) { d.Parse<kFlags>(bytes.data(), bytes.size()); });
+  return NewDoc(doc, [&](Doc& d) { return Parse(d, bytes); });
 }
 
 void _rapidjson_delete_document(rj_handle* doc) {

@@ -39,6 +39,19 @@ TEST(JsonDocument, MalformedInputIsParseError) {
   EXPECT_THROW(Document::ParseFromFile((dir / "nul.json").string()), DocumentParseError);
 }
 
+// Long fractions and zero mantissas with large exponents read exactly; deep nesting is refused.
+TEST(JsonDocument, NumbersReadExactlyAndDeepNestingIsRefused) {
+  const std::string zeros(350, '0');
+  auto d = Document::Parse("[0." + zeros + "11, 0e101, 0." + std::string(330, '0') + "11, 0.1, 1.5e300]");
+  EXPECT_EQ(d->Root()[0].ToDouble(), 0.0);
+  EXPECT_EQ(d->Root()[1].ToDouble(), 0.0);
+  EXPECT_EQ(d->Root()[2].ToDouble(), 0.0);
+  EXPECT_EQ(d->Root()[3].ToDouble(), 0.1);
+  EXPECT_EQ(d->Root()[4].ToDouble(), 1.5e300);
+  EXPECT_THROW(Document::Parse(std::string(2'000'000, '[')), DocumentParseError);
+  EXPECT_NO_THROW(Document::Parse(std::string(100, '[') + std::string(100, ']')));
+}
+
 TEST(JsonDocument, ValueAfterDisposeIsRefusedEvenWhenObjectIsReused) {
   auto d = Document::Parse(std::string("7"));
   JsonValue root = d->Root();
