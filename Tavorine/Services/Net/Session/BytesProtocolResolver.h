@@ -6,9 +6,8 @@ namespace Tavorine {
 
 class BytesProtocolResolver final : public IProtocolResolver {
  public:
-  // The splitter looks at nothing shorter than this, so a whole frame under 6 bytes waits for
-  // further bytes behind it (the server protocol is built around that).
-  static constexpr int kMinSegment = 6;
+  // Every whole frame is cut as soon as its length bytes and payload are in, however short: a
+  // server's header-only push (five bytes) followed by silence must not wait for more bytes.
   static constexpr int kHeaderSize = 2;
 
   std::optional<Packet> PacketProtocolResolve(std::span<const std::uint8_t> segmentBytes,

@@ -18,7 +18,10 @@ TEST(BytesProtocolResolver, CutsOneFrameFromTheSegmentStart) {
     int size;
   } cases[] = {
       {"frame and one byte more", {0, 3, 'A', 'B', 'C', 0}, Bytes{'A', 'B', 'C'}, 5},
-      {"whole 5-byte frame waits for 6 bytes", {0, 3, 'A', 'B', 'C'}, std::nullopt, 0},
+      {"whole 5-byte frame alone", {0, 3, 'A', 'B', 'C'}, Bytes{'A', 'B', 'C'}, 5},
+      {"header-only push alone", {0x00, 0x03, 0x05, 0x01, 0x06}, Bytes{0x05, 0x01, 0x06}, 5},
+      {"empty frame alone", {0, 0}, Bytes{}, 2},
+      {"length bytes only", {0, 3}, std::nullopt, 5},
       {"incomplete frame reports its size", announces300, std::nullopt, 302},
       {"empty payload", {0, 0, 0, 1, 'x', 0}, Bytes{}, 2},
       {"high length byte", {0x01, 0x00, 1, 2, 3, 4}, std::nullopt, 258},

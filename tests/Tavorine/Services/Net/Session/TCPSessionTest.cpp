@@ -205,6 +205,15 @@ TEST(TCPSession, FramesSplitAcrossFragmentsArriveWholeAndInOrder) {
   }
 }
 
+// A header-only push (five bytes) from a server that then goes quiet arrives on its own.
+TEST(TCPSession, AFiveByteFrameAloneArrives) {
+  LoopbackServer quiet(Script(Bytes{0x00, 0x03, 0x05, 0x01, 0x06}, 5));
+  Client c;
+  ASSERT_TRUE(c.Connect(quiet.port()));
+  ASSERT_TRUE(c.WaitPackets(1));
+  EXPECT_EQ(c.packets, std::vector<Packet>{(Bytes{0x05, 0x01, 0x06})});
+}
+
 TEST(TCPSession, PeerClosingMidFrameEndsTheLinkAndAReconnectStartsClean) {
   LogCapture log;
   Bytes wire = Frame("complete");
