@@ -2,9 +2,10 @@
 
 #include <cctype>
 #include <cstring>
-#include <random>
+#include <stdexcept>
 
 #include <fmt/format.h>
+#include <openssl/rand.h>
 
 #include "Platform/Runtime/Errors.h"
 
@@ -23,12 +24,10 @@ int Hex(char c) {
 Guid::Guid(std::span<const std::uint8_t, 16> bytes) { std::memcpy(b_.data(), bytes.data(), 16); }
 
 Guid Guid::NewGuid() {
-  thread_local std::mt19937_64 rng{std::random_device{}()};
+  // Every GUID from the system's random source: a seeded generator repeats its stream whenever
+  // two processes draw the same seed.
   Guid g;
-  for (int i = 0; i < 16; i += 8) {
-    std::uint64_t r = rng();
-    std::memcpy(g.b_.data() + i, &r, 8);
-  }
+  if (RAND_bytes(g.b_.data(), static_cast<int>(g.b_.size())) != 1) throw std::runtime_error("no random bytes for a GUID");
   g.b_[7] = std::uint8_t((g.b_[7] & 0x0F) | 0x40);  // version 4 (high nibble of the third group)
   g.b_[8] = std::uint8_t((g.b_[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return g;

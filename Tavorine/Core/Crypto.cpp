@@ -1,6 +1,7 @@
 #include "Tavorine/Core/Crypto.h"
 
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
@@ -134,10 +135,8 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
 }
 
 bool SecureEquals(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-  if (a.size() != b.size()) return false;
-  std::uint8_t diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<std::uint8_t>(a[i] ^ b[i]);
-  return diff == 0;
+  // OpenSSL's comparison is written so that compilers cannot turn it into an early exit.
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string ToHex(std::span<const std::uint8_t> data) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 
 #include <cmath>
 #include <limits>
@@ -164,4 +168,24 @@ TEST(TextTest, Guids) {
   EXPECT_EQ(n.ToString()[14], '4');
   EXPECT_NE(n, Guid::NewGuid());
   EXPECT_TRUE(Guid().IsEmpty());
+}
+
+// A forked process draws its own GUIDs, not a copy of its parent's next ones.
+TEST(Guid, AForkedProcessDrawsDifferentGuids) {
+  (void)Guid::NewGuid();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const auto b = Guid::NewGuid().ToByteArray();
+    _exit(::write(fds[1], b.data(), b.size()) == 16 ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::array<std::uint8_t, 16> child{};
+  ASSERT_EQ(::read(fds[0], child.data(), child.size()), 16);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_NE(Guid::NewGuid().ToByteArray(), child);
 }
