@@ -15,6 +15,8 @@ pkgs=(
   libopenal-dev libsndfile1-dev
   libicu-dev libfribidi-dev libfribidi-bin
   libjpeg62-turbo-dev libturbojpeg0-dev
+  libcli11-dev
+  clang
 )
 
 missing=()

@@ -44,7 +44,7 @@ void ApplySetting(AppSettings& s, std::string_view key, std::string_view value,
   else if (key == "data") s.persistentDataPath = Path(value, base);
   else if (key == "cache") s.cachePath = Path(value, base);
   else if (key == "package") s.packagePath = Path(value, base);
-  else if (key == "version") s.version = value;
+  else if (key == "app-version") s.version = value;
   else if (key == "identifier") {
     // The identifier names the default folders, so it must stay one path component.
     if (value.empty() || value == "." || value == ".." || value.find('/') != std::string_view::npos)
@@ -91,11 +91,17 @@ void ApplySettingsText(AppSettings& s, std::string_view text, const std::filesys
 void ApplySettingsFile(AppSettings& s, const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::invalid_argument("cannot read settings file " + file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read at start-up on the main thread: a runaway file is refused, not read.
+  std::string text(kMaxSettingsFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw std::invalid_argument("cannot read settings file " + file.string());
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxSettingsFileBytes)
+    throw std::invalid_argument("settings file " + file.string() + " is larger than " +
+                                std::to_string(kMaxSettingsFileBytes) + " bytes");
   const auto abs = std::filesystem::absolute(file);
   try {
-    ApplySettingsText(s, text.str(), abs.parent_path());
+    ApplySettingsText(s, text, abs.parent_path());
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(file.string() + ": " + e.what());
   }
@@ -103,7 +109,7 @@ void ApplySettingsFile(AppSettings& s, const std::filesystem::path& file) {
 
 std::vector<std::string> ApplyCommandLine(AppSettings& s, int argc, const char* const* argv) {
   static constexpr std::string_view kKeys[] = {
-      "content", "data",     "cache",  "package",      "version",       "identifier",
+      "content", "data",     "cache",  "package",      "app-version",   "identifier",
       "device-id", "platform", "editor", "screen-width", "screen-height", "dpi"};
   std::vector<std::string> rest;
   const auto cwd = std::filesystem::current_path();

@@ -9,7 +9,7 @@
 //   data           persistent data folder
 //   cache          temporary cache folder
 //   package        the installed application package file
-//   version        application version text
+//   app-version    application version text (--version prints the build's own version)
 //   identifier     package identifier
 //   device-id      unique device identifier
 //   platform       running platform name, such as "LinuxPlayer" or "Android"
@@ -43,7 +43,8 @@ struct AppSettings {
 void ApplySetting(AppSettings& s, std::string_view key, std::string_view value,
                   const std::filesystem::path& base);
 void ApplySettingsText(AppSettings& s, std::string_view text, const std::filesystem::path& base);
-// Reads and applies a settings file; also throws when it cannot be read.
+// Reads and applies a settings file; also throws when it cannot be read or is larger than this.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;
 void ApplySettingsFile(AppSettings& s, const std::filesystem::path& file);
 // Applies the options it knows from argv[1..]; returns the other arguments in order.
 std::vector<std::string> ApplyCommandLine(AppSettings& s, int argc, const char* const* argv);

@@ -62,14 +62,21 @@ void GameApp::LoadPluginFromFile() {
   const std::string path =
       (std::filesystem::path(plat::Application::streamingAssetsPath()) / PluginConfig::kFileName).string();
   plat::Weak<GameApp> self = Handle<GameApp>();
-  CoreUtils::LoadFileAsync(path, [self](std::vector<std::uint8_t> bytes) {
-    if (GameApp* app = self.get()) app->OnPluginFile(std::move(bytes));
+  CoreUtils::LoadFileAsync(path, [self, path](std::vector<std::uint8_t> bytes) {
+    if (GameApp* app = self.get()) app->OnPluginFile(path, std::move(bytes));
   });
 }
 
-void GameApp::OnPluginFile(std::vector<std::uint8_t> bytes) {
+void GameApp::OnPluginFile(const std::string& path, std::vector<std::uint8_t> bytes) {
   if (!mPluginManager) return;  // shut down before the file arrived
   try {
+    // The loader hands over no bytes for a file it could not read: name the file, not the parser's
+    // view of an empty document.
+    if (bytes.empty()) throw PluginConfigError(std::string(PluginConfig::kFileName) + ": missing, empty or unreadable: " + path);
+    if (bytes.size() > PluginConfig::kMaxBytes)
+      throw PluginConfigError(std::string(PluginConfig::kFileName) + ": " + std::to_string(bytes.size()) +
+                              " bytes, larger than the " + std::to_string(PluginConfig::kMaxBytes) +
+                              " a configuration may have");
     CoreUtils::Decrypt(bytes);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     PluginConfig::Register(text, *mPluginManager, SecondsSinceStart);

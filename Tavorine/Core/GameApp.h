@@ -64,7 +64,7 @@ class GameApp : public plat::Behaviour {
   float mStartTime = 0.0f;
 
  private:
-  void OnPluginFile(std::vector<std::uint8_t> bytes);
+  void OnPluginFile(const std::string& path, std::vector<std::uint8_t> bytes);
   void OnManagerComplete();
   void Shutdown();
 };

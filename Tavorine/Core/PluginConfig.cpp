@@ -56,6 +56,9 @@ pugi::xml_node ApplicationElement(const pugi::xml_node& root) {
 
 void PluginConfig::Register(std::string_view document, IPluginManager& manager,
                             const std::function<float()>& secondsSinceStart) {
+  if (document.size() > kMaxBytes)
+    throw PluginConfigError(std::string(kFileName) + ": " + std::to_string(document.size()) +
+                            " bytes, larger than the " + std::to_string(kMaxBytes) + " a configuration may have");
   pugi::xml_document doc;
   // Comments are kept so that one among the children is seen (and refused); blank text is not.
   const pugi::xml_parse_result parsed = doc.load_buffer(document.data(), document.size(),

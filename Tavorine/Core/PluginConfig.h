@@ -11,6 +11,7 @@
 // Every child looked at, of the root and of the application element, must be an element; other
 // elements of the application element are ignored. Classes are created by full name through the
 // runtime's class factory, so a name can only create a registered module or plug-in class.
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string_view>
@@ -28,12 +29,15 @@ class PluginConfig {
  public:
   static constexpr std::string_view kFileName = "Plugin.xml";
   static constexpr std::string_view kDynamicPlugin = "DynamicPlugin";
+  // Read at start-up on the main thread: anything larger is refused rather than parsed.
+  static constexpr std::size_t kMaxBytes = 1 << 20;
 
   // Registers a new plug-in "DynamicPlugin" first, then, in document order, each "Module" into it
   // under its "Name" and each "Plugin" with the manager. `secondsSinceStart` stamps the
   // "module:" console lines. Stops at the first fault: PluginConfigError for the document,
   // plat::TypeLoadError / plat::InvalidCastError for a class, plat::DuplicateKeyError for a
-  // name already registered; what was registered before it stays.
+  // name already registered; what was registered before it stays. A document over kMaxBytes is
+  // refused before anything is registered.
   static void Register(std::string_view document, IPluginManager& manager,
                        const std::function<float()>& secondsSinceStart);
 };

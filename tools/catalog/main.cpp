@@ -1,4 +1,4 @@
-// tav-catalog <content-dir> [--out FILE] [--id ID] [--version V]
+// tav-catalog <content-dir> [--out FILE] [--id ID] [--catalog-version V]
 // Lists the content of <content-dir> (with its optional catalog-source.json) as a catalog file,
 // by default <content-dir>/catalog.json.
 #include <cstdio>
@@ -8,32 +8,22 @@
 
 #include "Platform/Catalog/CatalogBuilder.h"
 #include "Platform/Prefs/AtomicFile.h"
+#include "tools/common/CommandLine.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: tav-catalog <content-dir> [--out FILE] [--id ID] [--version V]\n");
-    return 2;
-  }
-  const fs::path folder = argv[1];
-  fs::path out = folder / "catalog.json";
+  CLI::App app("Lists a content folder (with its optional catalog-source.json) as a catalog file.", "tav-catalog");
+  tav::cli::AddVersion(app);
+  fs::path folder, out;
   plat::CatalogBuildOptions opt;
-  for (int i = 2; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "tav-catalog: %s needs a value\n", a.c_str());
-      return 2;
-    }
-    const char* v = argv[++i];
-    if (a == "--out") out = v;
-    else if (a == "--id") opt.id = v;
-    else if (a == "--version") opt.version = v;
-    else {
-      std::fprintf(stderr, "tav-catalog: unknown option %s\n", a.c_str());
-      return 2;
-    }
-  }
+  app.add_option("content-dir", folder, "The content folder")->required();
+  app.add_option("--out", out, "The catalog file to write (default <content-dir>/catalog.json)");
+  app.add_option("--id", opt.id, "The catalog's id");
+  app.add_option("--catalog-version", opt.version, "The catalog's version text");
+  if (auto code = tav::cli::Parse(app, "<content-dir> [--out FILE] [--id ID] [--catalog-version V]", argc, argv))
+    return *code;
+  if (out.empty()) out = folder / "catalog.json";
   try {
     const plat::Catalog c = plat::BuildCatalog(folder, opt);
     if (out.has_parent_path()) fs::create_directories(out.parent_path());

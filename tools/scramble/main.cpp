@@ -9,29 +9,32 @@
 #include <vector>
 
 #include "Tavorine/Core/FileScrambler.h"
+#include "tools/common/CommandLine.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tav-scramble <in> <out>\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
+  CLI::App app("Writes a file scrambled with the build's table; scrambling twice gives it back.", "tav-scramble");
+  tav::cli::AddVersion(app);
+  std::string inPath, outPath;
+  app.add_option("in", inPath, "The file to read")->required();
+  app.add_option("out", outPath, "The file to write (may be <in>)")->required();
+  if (auto code = tav::cli::Parse(app, "<in> <out>", argc, argv)) return *code;
+  std::ifstream in(inPath, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "tav-scramble: cannot read %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "tav-scramble: cannot read %s: %s\n", inPath.c_str(), std::strerror(errno));
     return 1;
   }
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    std::fprintf(stderr, "tav-scramble: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "tav-scramble: cannot read %s\n", inPath.c_str());
     return 1;
   }
   in.close();
   Tavorine::FileScrambler::Apply(bytes);
 
   // Write beside the target and rename, so a failed run never leaves a half-written file.
-  fs::path out = argv[2];
+  fs::path out = outPath;
   fs::path tmp = out;
   tmp += ".tmp";
   {
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::rename(tmp, out, ec);
   if (ec) {
-    std::fprintf(stderr, "tav-scramble: cannot write %s: %s\n", argv[2], ec.message().c_str());
+    std::fprintf(stderr, "tav-scramble: cannot write %s: %s\n", outPath.c_str(), ec.message().c_str());
     fs::remove(tmp, ec);
     return 1;
   }

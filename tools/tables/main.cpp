@@ -9,19 +9,22 @@
 #include "Tavorine/Services/Data/Authoring/ConfigWriter.h"
 #include "Tavorine/Services/Data/Authoring/SourceTable.h"
 #include "Tavorine/Services/Data/Sqlite/ConfigPassPhrase.h"
+#include "tools/common/CommandLine.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tav-tables <tables-dir> <content-dir>\n");
-    return 2;
-  }
+  CLI::App app("Builds the binary tables and the configuration database from authored CSV tables.", "tav-tables");
+  tav::cli::AddVersion(app);
+  std::string tablesDir;
+  fs::path content;
+  app.add_option("tables-dir", tablesDir, "The folder of <RecordType>.csv tables")->required();
+  app.add_option("content-dir", content, "The content folder to write into")->required();
+  if (auto code = tav::cli::Parse(app, "<tables-dir> <content-dir>", argc, argv)) return *code;
   try {
-    const fs::path content = argv[2];
-    const auto tables = Tavorine::LoadCsvTables(argv[1]);
+    const auto tables = Tavorine::LoadCsvTables(tablesDir);
     if (tables.empty()) {
-      std::fprintf(stderr, "tav-tables: no .csv tables in %s\n", argv[1]);
+      std::fprintf(stderr, "tav-tables: no .csv tables in %s\n", tablesDir.c_str());
       return 1;
     }
     for (const auto& t : tables) Tavorine::WriteBinaryTable(t, content / "Config" / "Bin");

@@ -147,7 +147,7 @@ TEST_F(AppTest, SettingsFileAppliesEveryKeyWithPathsFromItsFolder) {
                          "data=/abs/data\n"
                          "cache = cache\r\n"
                          "package = pkg.zip\n"
-                         "version = 2.0.1\n"
+                         "app-version = 2.0.1\n"
                          "identifier = x.y\n"
                          "device-id = abc\n"
                          "platform = WindowsEditor\n"
@@ -155,7 +155,7 @@ TEST_F(AppTest, SettingsFileAppliesEveryKeyWithPathsFromItsFolder) {
                          "screen-width = 800\n"
                          "screen-height = 600\n"
                          "dpi = 160.5\n"
-                         "version = 2.0.2\n");
+                         "app-version = 2.0.2\n");
   Application::LoadSettingsFile(tmp / "cfg/app.settings");
   const AppSettings s = Application::Settings();
   EXPECT_EQ(s.contentPath, (tmp / "content").string());
@@ -177,8 +177,8 @@ TEST_F(AppTest, BadSettingsFileThrowsWithLineAndAppliesNothing) {
     const char* text;
     const char* mentions;
   } cases[] = {
-      {"version = 9\nnot a pair\n", "line 2"},
-      {"version = 9\ncolour = red\n", "unknown setting 'colour'"},
+      {"app-version = 9\nnot a pair\n", "line 2"},
+      {"app-version = 9\ncolour = red\n", "unknown setting 'colour'"},
       {"dpi = fast\n", "not a number"},
       {"screen-width = 0\n", "positive"},
       {"screen-height = 12px\n", "not a number"},
@@ -197,12 +197,22 @@ TEST_F(AppTest, BadSettingsFileThrowsWithLineAndAppliesNothing) {
     EXPECT_EQ(Application::version(), "1.0.0") << c.text;
   }
   EXPECT_THROW(Application::LoadSettingsFile(tmp / "missing.settings"), std::invalid_argument);
+  std::string huge;
+  while (huge.size() <= kMaxSettingsFileBytes) huge += "# padding line of a runaway settings file\n";
+  testsupport::WriteFile(tmp / "huge.settings", huge + "app-version = 9\n");
+  try {
+    Application::LoadSettingsFile(tmp / "huge.settings");
+    ADD_FAILURE() << "a settings file over the cap was read";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("is larger than 1048576 bytes"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Application::version(), "1.0.0");
 }
 
 TEST_F(AppTest, CommandLineAppliesKnownOptionsInOrderAndReturnsTheRest) {
-  testsupport::WriteFile(tmp / "s.settings", "version = 5.0.0\nplatform = Android\n");
+  testsupport::WriteFile(tmp / "s.settings", "app-version = 5.0.0\nplatform = Android\n");
   const std::string settings = (tmp / "s.settings").string();
-  const char* argv[] = {"client",     "--frames", "10",      "--content", "/c",     "--version",
+  const char* argv[] = {"client",     "--frames", "10",      "--content", "/c",     "--app-version",
                         "1.2.3",      "--settings", settings.c_str(), "--data", "rel/d", "--dpi",
                         "200",        "-v",        "--editor", "true"};
   const auto rest = Application::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
@@ -216,7 +226,7 @@ TEST_F(AppTest, CommandLineAppliesKnownOptionsInOrderAndReturnsTheRest) {
   EXPECT_TRUE(s.editor);
 
   Application::Reset();
-  const char* missing[] = {"client", "--version", "2.0.0", "--cache"};
+  const char* missing[] = {"client", "--app-version", "2.0.0", "--cache"};
   EXPECT_THROW(Application::ParseCommandLine(4, missing), std::invalid_argument);
   EXPECT_EQ(Application::version(), "1.0.0");
 }

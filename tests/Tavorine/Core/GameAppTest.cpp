@@ -10,6 +10,7 @@
 #include "Tavorine/Core/FileScrambler.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Plugin.h"
+#include "Tavorine/Core/PluginConfig.h"
 #include "Tavorine/Core/SecurePlayerPrefs.h"
 
 namespace coretest {
@@ -248,8 +249,10 @@ TEST_F(GameAppTest, BadConfigurationIsReportedAndLeavesTheFrameworkUninitialised
     std::optional<std::string> xml;  // nothing: no file
     std::string error;
   } cases[] = {
-      {std::nullopt, "No document element found"},
-      {"", "No document element found"},
+      {std::nullopt, "Plugin.xml: missing, empty or unreadable: "},
+      {"", "content/Plugin.xml"},
+      {"<C>" + std::string(Tavorine::PluginConfig::kMaxBytes, ' ') + "</C>", "a configuration may have"},
+      {" ", "No document element found"},
       {"<C><A>" + asset + "</C>", "Plugin.xml: "},
       {"<C App=\"A\"><!-- note --><A>" + asset + "</A></C>", "a comment among the children of <C>"},
       {"<C>text<A>" + asset + "</A></C>", "text among the children of <C>"},

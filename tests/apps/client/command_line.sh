@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# client_command_line <client> <sample-content>: the client's command line and its exit codes.
+set -uo pipefail
+client=$1 content=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+# expect <code> <text in the output> <arguments...>
+expect() {
+  local want=$1 text=$2
+  shift 2
+  "$client" --data "$work/data" --cache "$work/cache" "$@" >"$work/out" 2>&1
+  local got=$?
+  if [ "$got" != "$want" ] || ! grep -qF -- "$text" "$work/out"; then
+    echo "FAIL: client $* -> exit $got (want $want, text \"$text\"):"
+    tail -5 "$work/out"
+    fails=$((fails + 1))
+  fi
+}
+expect 0 "--frames N" --help
+expect 0 "client 0.1" --version
+for bad in "--frames -5" "--frames 1e3" "--frames 5abc" "--frames 99999999999999999999" "--fps fast" \
+           "--bogus" "--frames" "--dpi 0" "--settings $work/none.settings"; do
+  # shellcheck disable=SC2086
+  expect 2 "usage: client" $bad
+done
+expect 1 "no content at $work/nowhere" --content "$work/nowhere" --frames 1
+mkdir -p "$work/empty"
+expect 1 "the game did not start: GameApp: Plugin.xml: missing, empty or unreadable: $work/empty/Plugin.xml" \
+  --content "$work/empty" --frames 30
+grep -v IHotFixService "$content/Plugin.native.xml" >"$work/no-module.xml"
+expect 1 "the game did not start: client: no game-rules module is configured" \
+  --content "$content" --plugin-config "$work/no-module.xml" --frames 600 --fps 240
+expect 0 "client: stopped after 600 frames" --content "$content" --frames 600 --fps 240
+[ "$fails" = 0 ] && echo "client command line: all cases passed"
+exit "$fails"
