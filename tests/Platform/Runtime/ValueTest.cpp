@@ -69,7 +69,7 @@ TEST(ValueTest, ConvertingReads) {
   EXPECT_THROW(Value("99999999999").As<int>(), OverflowError);
   EXPECT_THROW(Value("yes").As<bool>(), FormatError);
   EXPECT_THROW(Value(Vector2(1, 2)).As<int>(), InvalidCastError);
-  EXPECT_THROW(Value(std::numeric_limits<std::uint64_t>::max()), OverflowError);
+  EXPECT_THROW((void)Value(std::numeric_limits<std::uint64_t>::max()), OverflowError);
 }
 
 TEST(ValueTest, StrictCastsFailWithAClearError) {
