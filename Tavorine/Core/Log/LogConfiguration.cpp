@@ -9,10 +9,14 @@
 #include <system_error>
 
 #include <apr_xml.h>
+#include <log4cxx/appender.h>
+#include <log4cxx/helpers/class.h>
+#include <log4cxx/helpers/exception.h>
 #include <log4cxx/helpers/pool.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/xml/domconfigurator.h>
 
+#include "Platform/Base/Console.h"
 #include "Tavorine/Core/Log/PlexaRollingFileAppender.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +39,37 @@ std::string Check(std::string_view xml) {
   if (!doc || !doc->root || std::strcmp(doc->root->name, "configuration") != 0)
     return "the root element is not <configuration>";
   return {};
+}
+
+// log4cxx leaves out an appender of a class it does not know and says so only on stderr; the
+// console (and so the log hooks) hear of it too.
+void ReportUnknownAppenders(std::string_view xml) {
+  log4cxx::helpers::Pool pool;
+  apr_xml_parser* parser = apr_xml_parser_create(pool.getAPRPool());
+  apr_xml_doc* doc = nullptr;
+  if (apr_xml_parser_feed(parser, xml.data(), xml.size()) != APR_SUCCESS ||
+      apr_xml_parser_done(parser, &doc) != APR_SUCCESS || !doc || !doc->root)
+    return;
+  for (const apr_xml_elem* e = doc->root->first_child; e; e = e->next) {
+    if (std::strcmp(e->name, "appender") != 0) continue;
+    std::string name, cls;
+    for (const apr_xml_attr* a = e->attr; a; a = a->next) {
+      if (std::strcmp(a->name, "name") == 0) name = a->value;
+      if (std::strcmp(a->name, "class") == 0) cls = a->value;
+    }
+    // log4cxx also finds a class by its last name part ("No.Such.Appender" is the abstract
+    // Appender), so only a class that makes an appender counts.
+    bool known = false;
+    try {
+      log4cxx::helpers::ObjectPtr made(log4cxx::helpers::Class::forName(cls).newInstance());
+      known = log4cxx::cast<log4cxx::Appender>(made) != nullptr;
+    } catch (const log4cxx::helpers::Exception&) {
+    }
+    if (!known) {
+      plat::Console::Error("LogService: appender \"" + name + "\" names the unknown class \"" + cls +
+                           "\"; it is left out");
+    }
+  }
 }
 
 // log4cxx reads its configuration from a file: the document goes to a private scratch file
@@ -77,6 +112,7 @@ class ScratchFile {
 std::string LogConfiguration::Apply(std::string_view xml) {
   if (std::string why = Check(xml); !why.empty()) return why;
   PlexaRollingFileAppender::Register();
+  ReportUnknownAppenders(xml);
   fs::path dir = PlexaRollingFileAppender::LogDirectory();
   if (dir.empty()) dir = fs::temp_directory_path();
   ScratchFile file(dir);

@@ -78,6 +78,17 @@ TEST_F(AppenderTest, AFileOrPatternOutsideTheLogFolderIsRefused) {
   }
 }
 
+TEST_F(AppenderTest, AnUnknownAppenderClassIsAnErrorOnTheConsole) {
+  ConsoleRecorder console;
+  ASSERT_EQ(LogConfiguration::Apply(RollingConfig("journix.log", "journix.%i.log", "10MB", 3, "No.Such.Appender")), "");
+  EXPECT_TRUE(console.Has(plat::LogType::Error,
+                          "LogService: appender \"journix\" names the unknown class \"No.Such.Appender\"; it is left out"));
+  console.Clear();
+  ASSERT_EQ(LogConfiguration::Apply(RollingConfig()), "");
+  EXPECT_FALSE(console.HasPrefix(plat::LogType::Error, "LogService: appender"));
+  LogConfiguration::Shutdown();
+}
+
 TEST_F(AppenderTest, ABadDocumentIsReportedAndChangesNothing) {
   ASSERT_EQ(LogConfiguration::Apply(RollingConfig()), "");
   auto logger = log4cxx::Logger::getLogger("Plexa");
