@@ -1,0 +1,29 @@
+// The preference file and the encrypted preference values in it: a table or an error; a table
+// re-encodes to text that decodes to the same table. A stored value that fails its check reads
+// as the default.
+#include "FuzzSupport.h"
+#include "Platform/Prefs/MemoryPreferenceStore.h"
+#include "Platform/Prefs/PlayerPrefs.h"
+#include "Platform/Prefs/PrefTable.h"
+#include "Tavorine/Core/SecurePlayerPrefs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Quiet();
+  const std::string_view text = fuzz::Text(data, size);
+  if (auto t = plat::DecodePrefs(text)) {
+    auto back = plat::DecodePrefs(plat::EncodePrefs(*t));
+    fuzz::Check(back.has_value() && plat::EncodePrefs(*back) == plat::EncodePrefs(*t));
+  }
+  static const bool installed = [] {
+    plat::PlayerPrefs::SetStore(std::make_shared<plat::MemoryPreferenceStore>());
+    return true;
+  }();
+  (void)installed;
+  for (std::string_view prefix : {Tavorine::SecurePlayerPrefs::Prefix, Tavorine::SecurePlayerPrefs::LegacyPrefix}) {
+    plat::PlayerPrefs::SetString("k", std::string(prefix) + std::string(text));
+    (void)Tavorine::SecurePlayerPrefs::GetString("k", "default");
+    (void)Tavorine::SecurePlayerPrefs::GetInt("k", 3);
+  }
+  plat::PlayerPrefs::DeleteAll();
+  return 0;
+}
