@@ -54,6 +54,11 @@ CatalogSettings DefaultCatalogSettings(const SettingsContext& ctx) {
 
 CatalogSettings ParseCatalogSettings(std::string_view json, const std::filesystem::path& file,
                                      const SettingsContext& ctx) {
+  // Read at start-up: a runaway file is refused rather than parsed.
+  constexpr std::size_t kMaxBytes = 1 << 20;
+  if (json.size() > kMaxBytes)
+    Fail(file, std::to_string(json.size()) + " bytes, larger than the " + std::to_string(kMaxBytes) +
+                   " a settings file may have");
   rapidjson::Document d;
   if (auto r = ParseJson(d, json); !r) Fail(file, r.Describe());
   if (!d.IsObject()) Fail(file, "not a JSON object");

@@ -110,6 +110,11 @@ class ScratchFile {
 }  // namespace
 
 std::string LogConfiguration::Apply(std::string_view xml) {
+  // Read at start-up: a runaway file is refused rather than parsed.
+  constexpr std::size_t kMaxBytes = 1 << 20;
+  if (xml.size() > kMaxBytes)
+    return std::to_string(xml.size()) + " bytes, larger than the " + std::to_string(kMaxBytes) +
+           " a configuration may have";
   if (std::string why = Check(xml); !why.empty()) return why;
   PlexaRollingFileAppender::Register();
   ReportUnknownAppenders(xml);

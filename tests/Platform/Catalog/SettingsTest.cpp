@@ -33,6 +33,7 @@ TEST(CatalogSettings, BadFilesNameTheFault) {
   } cases[] = {
       {"{", "settings /s.json"},
       {"{\"a\":" + std::string(100'000, '['), "nested deeper than 512 levels"},
+      {"{\"a\": \"" + std::string(1 << 20, 'x') + "\"}", "a settings file may have"},
       {"[1]", "not a JSON object"},
       {R"({"remoteCatalogUrl": 5})", "remoteCatalogUrl"},
       {R"({"remoteCatalogUrl": "ftp://x/c.json"})", "remoteCatalogUrl"},

@@ -31,6 +31,10 @@ expect 1 "the game did not start: GameApp: Plugin.xml: missing, empty or unreada
 grep -v IHotFixService "$content/Plugin.native.xml" >"$work/no-module.xml"
 expect 1 "the game did not start: client: no game-rules module is configured" \
   --content "$content" --plugin-config "$work/no-module.xml" --frames 600 --fps 240
+cp -r "$content" "$work/tampered"
+printf 'x' >>"$work/tampered/Hotfix.dll.bytes"
+expect 1 "the game did not start: HotFixService: the game-rules module" \
+  --content "$work/tampered" --frames 600 --fps 240
 expect 0 "client: stopped after 600 frames" --content "$content" --frames 600 --fps 240
 [ "$fails" = 0 ] && echo "client command line: all cases passed"
 exit "$fails"

@@ -95,7 +95,7 @@ TEST_F(AppenderTest, ABadDocumentIsReportedAndChangesNothing) {
   logger->info("before");
 
   struct Case {
-    const char* doc;
+    std::string doc;
     const char* why;
   } cases[] = {
       {"", "not well-formed"},
@@ -104,6 +104,7 @@ TEST_F(AppenderTest, ABadDocumentIsReportedAndChangesNothing) {
       {"<log4j:configuration><root/></log4j:configuration>", "not well-formed"},  // undeclared prefix
       {"<journix><root/></journix>", "not <configuration>"},
       {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><html/>", "not <configuration>"},
+      {"<configuration>" + std::string(1 << 20, ' ') + "</configuration>", "a configuration may have"},
   };
   for (const auto& c : cases) {
     const std::string why = LogConfiguration::Apply(c.doc);
