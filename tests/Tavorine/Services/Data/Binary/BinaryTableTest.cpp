@@ -77,6 +77,10 @@ TEST(BinaryTable, TruncatedOrCorruptFilesAreErrors) {
   EXPECT_THROW(DecodeBinaryTable(patch(21, {0xFF, 0xFF})), BinaryTableError);             // huge C
   EXPECT_THROW(DecodeBinaryTable(patch(23, {4, 0, 0, 0})), BinaryTableError);             // index = N
   EXPECT_THROW(DecodeBinaryTable(patch(27, {0xFF, 0xFF, 0xFF, 0xFF})), BinaryTableError); // index -1
+  // Rows of no columns take no bytes: a short file claiming billions of them is refused.
+  EXPECT_THROW(DecodeBinaryTable(std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0}), BinaryTableError);
+  EXPECT_EQ(DecodeBinaryTable(EncodeBinaryTable(Rows(kMaxRowsWithoutColumns), 0)).Rows(),
+            std::size_t(kMaxRowsWithoutColumns));
   auto longer = good;
   longer.push_back(9);
   EXPECT_EQ(DecodeBinaryTable(longer).Rows(), 2u);
