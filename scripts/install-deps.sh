@@ -16,7 +16,7 @@ pkgs=(
   libicu-dev libfribidi-dev libfribidi-bin
   libjpeg62-turbo-dev libturbojpeg0-dev
   libcli11-dev
-  clang
+  clang libclang-rt-14-dev
 )
 
 missing=()
