@@ -1,0 +1,33 @@
+#pragma once
+// How toolkit widgets play their interface sounds (scroll ticks, button clicks).
+//
+// The sound service's one-shot call hands its callback an empty handler first and the playing
+// sound's handler once it starts; widgets keep the last handler they were given so that they
+// can stop the sound. The sound module installs its player here; without one, widgets are
+// silent (a test installs a recording player).
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace Tavorine::Toolkit {
+
+// Identifies one playing sound; empty when none.
+using AudioHandler = std::shared_ptr<void>;
+
+class IUISoundPlayer {
+ public:
+  virtual ~IUISoundPlayer() = default;
+  virtual void PlayOneShot(std::string_view assetName, std::function<void(AudioHandler)> onHandler) = 0;
+  virtual void StopByHandler(const AudioHandler& handler) = 0;
+};
+
+class UISound {
+ public:
+  static void SetPlayer(std::shared_ptr<IUISoundPlayer> player);
+  static IUISoundPlayer* player();
+  // Nothing without a player.
+  static void PlayOneShot(std::string_view assetName, std::function<void(AudioHandler)> onHandler = {});
+  static void StopByHandler(const AudioHandler& handler);
+};
+
+}  // namespace Tavorine::Toolkit
