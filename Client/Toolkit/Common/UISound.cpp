@@ -12,8 +12,8 @@ std::shared_ptr<IUISoundPlayer>& Player() {
 void UISound::SetPlayer(std::shared_ptr<IUISoundPlayer> player) { Player() = std::move(player); }
 IUISoundPlayer* UISound::player() { return Player().get(); }
 
-void UISound::PlayOneShot(std::string_view assetName, std::function<void(AudioHandler)> onHandler) {
-  if (IUISoundPlayer* p = player()) p->PlayOneShot(assetName, std::move(onHandler));
+void UISound::PlayOneShot(std::string_view assetName, const std::function<void(AudioHandler)>& onHandler) {
+  if (IUISoundPlayer* p = player()) p->PlayOneShot(assetName, onHandler);
 }
 
 void UISound::StopByHandler(const AudioHandler& handler) {

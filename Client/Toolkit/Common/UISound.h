@@ -17,7 +17,7 @@ using AudioHandler = std::shared_ptr<void>;
 class IUISoundPlayer {
  public:
   virtual ~IUISoundPlayer() = default;
-  virtual void PlayOneShot(std::string_view assetName, std::function<void(AudioHandler)> onHandler) = 0;
+  virtual void PlayOneShot(std::string_view assetName, const std::function<void(AudioHandler)>& onHandler) = 0;
   virtual void StopByHandler(const AudioHandler& handler) = 0;
 };
 
@@ -25,8 +25,9 @@ class UISound {
  public:
   static void SetPlayer(std::shared_ptr<IUISoundPlayer> player);
   static IUISoundPlayer* player();
-  // Nothing without a player.
-  static void PlayOneShot(std::string_view assetName, std::function<void(AudioHandler)> onHandler = {});
+  // Nothing without a player. The callback is taken by reference so that a widget's own
+  // callback, made once, is not copied per sound.
+  static void PlayOneShot(std::string_view assetName, const std::function<void(AudioHandler)>& onHandler = {});
   static void StopByHandler(const AudioHandler& handler);
 };
 

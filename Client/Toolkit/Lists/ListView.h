@@ -207,6 +207,7 @@ class ListView : public plat::Behaviour,
   std::uint64_t generation_ = 0;
   std::uint64_t recycled_ = 0;
   bool listening_ = false;
+  std::function<void(Toolkit::AudioHandler)> keepHandler_;  // made at the first tick
 };
 
 }  // namespace Tavorine

@@ -21,7 +21,7 @@ using Item = ListView::Item;
 class RecordingSound : public Tavorine::Toolkit::IUISoundPlayer {
  public:
   std::vector<std::string> log;
-  void PlayOneShot(std::string_view name, std::function<void(Tavorine::Toolkit::AudioHandler)> cb) override {
+  void PlayOneShot(std::string_view name, const std::function<void(Tavorine::Toolkit::AudioHandler)>& cb) override {
     log.push_back("play " + std::string(name));
     auto h = std::make_shared<int>(++played);
     if (cb) {
