@@ -47,6 +47,7 @@ void ListView::FuncTab::Reflect(plat::TypeBuilder<FuncTab>& t) {
       .Field("GetItemPrefabName", &FuncTab::GetItemPrefabName)
       .Field("ItemEnter", &FuncTab::ItemEnter)
       .Field("ItemRemove", &FuncTab::ItemRemove)
+      .Static("Create", &FuncTab::Create)
       .Constructor<>();
 }
 

@@ -77,6 +77,8 @@ class ListView : public plat::Behaviour,
     using ReturnString = plat::Delegate<std::string(Item)>;
     using ItemAction = plat::Delegate<void(Item)>;
     static void Reflect(plat::TypeBuilder<FuncTab>& t);
+    // How the game-rules module makes one (it cannot call host constructors).
+    static std::shared_ptr<FuncTab> Create() { return std::make_shared<FuncTab>(); }
     ReturnFloat GetItemSize;
     ReturnString GetItemTag;
     ReturnString GetItemPrefabName;

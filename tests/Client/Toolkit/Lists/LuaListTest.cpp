@@ -1,0 +1,145 @@
+// The game-rules module fills a list of 1,000 records and scrolls it by name, and every member
+// the toolkit's contract list names is registered.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ListTestSupport.h"
+#include "Platform/Runtime/TypeRegistry.h"
+#include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
+#include "Tavorine/Hotfix/ImageVerifier.h"
+
+namespace liststest {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view kModule = R"lua(
+local FuncTab = hotfix.type("Tavorine.ListView+FuncTab")
+local Rows = class("Game.Rows")
+local entered, fresh, pooled, removed = 0, 0, 0, 0
+function Rows.static.Fill(list, row, n)
+  list.ItemPrefabDataList = {"Row"}
+  list.layoutType = 0
+  local f = FuncTab.Create()
+  f.GetItemSize = function(item) return 40 + (item.index % 3) * 20 end
+  f.GetItemPrefabName = function(item) return "Row" end
+  f.ItemEnter = function(item)
+    entered = entered + 1
+    if item.isInit then pooled = pooled + 1 else fresh = fresh + 1 end
+    if item.data == nil then item.data = "row" .. item.index end
+  end
+  f.ItemRemove = function(item) if item:HasGameObject() then removed = removed + 1 end end
+  list:SetInitData({Row = row}, f)
+  list:FillContent(n)
+end
+function Rows.static.Scroll(list, index) list:MovePanelToItemIndex(index) end
+function Rows.static.Report(list)
+  local item = list:GetItemByIndex(500)
+  return string.format("%d %d %d %d %s %s %s", entered, fresh, pooled, removed, tostring(item:HasGameObject()),
+    tostring(item.startPos), tostring(list:GetItemSizeByIndex(1)))
+end
+)lua";
+
+class Signer {
+ public:
+  Signer() {
+    EVP_PKEY* k = nullptr;
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
+                                                                    EVP_PKEY_CTX_free);
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &k) != 1)
+      throw std::runtime_error("cannot make a key");
+    key_.reset(k, EVP_PKEY_free);
+  }
+  Bytes Sign(const Bytes& data) const {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    Bytes sig(64);
+    std::size_t len = sig.size();
+    if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), sig.data(), &len, data.data(), data.size()) != 1)
+      throw std::runtime_error("cannot sign");
+    sig.resize(len);
+    return sig;
+  }
+  Tavorine::ImageVerifier Verifier() const {
+    unsigned char raw[32];
+    std::size_t len = sizeof raw;
+    EVP_PKEY_get_raw_public_key(key_.get(), raw, &len);
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (std::size_t i = 0; i < len; ++i) hex += {digits[raw[i] >> 4], digits[raw[i] & 15]};
+    return Tavorine::ImageVerifier::FromText(hex);
+  }
+
+ private:
+  std::shared_ptr<EVP_PKEY> key_;
+};
+
+TEST_F(ListTest, ALuaModuleFillsAThousandRecordsAndScrolls) {
+  Signer signer;
+  Tavorine::HotfixApp_Interpreter app(signer.Verifier());
+  const Bytes image(kModule.begin(), kModule.end());
+  app.Load(image, signer.Sign(image));
+  const plat::Value listBox = plat::Value(plat::MakeWeak(list));
+  app.InvokeStatic("Game.Rows", "Fill", {listBox, plat::Value(plat::MakeWeak(row)), plat::Value(1000)});
+  ASSERT_EQ(list->itemList.size(), 1000u);
+  EXPECT_FLOAT_EQ(list->itemList[1]->startPos, -40);
+  EXPECT_FLOAT_EQ(list->totalSize, 334 * 40 + 333 * 60 + 333 * 80);
+  // 300 units of view: items 0 to 6 (40 + 60 + 80 + 40 + 60 = 280, the sixth starts inside).
+  const std::size_t shownFirst = Shown().size();
+  EXPECT_EQ(shownFirst, 6u);
+  app.InvokeStatic("Game.Rows", "Scroll", {listBox, plat::Value(500)});
+  const std::string report = app.InvokeStatic("Game.Rows", "Report", {listBox}).As<std::string>();
+  // Every shown record left for the pool and came back on another record with its data.
+  std::istringstream r(report);
+  int entered, fresh, pooled, removed;
+  std::string has, start, size;
+  r >> entered >> fresh >> pooled >> removed >> has >> start >> size;
+  EXPECT_EQ(removed, 6) << report;
+  EXPECT_EQ(pooled, 6) << report;
+  EXPECT_EQ(entered, int(shownFirst + Shown().size())) << report;
+  EXPECT_EQ(fresh, entered - pooled) << report;
+  EXPECT_EQ(has, "true");
+  EXPECT_EQ(std::stof(start), list->itemList[500]->startPos);
+  EXPECT_EQ(size, "60.0");
+  EXPECT_FALSE(list->itemList[500]->data.IsNull());
+}
+
+bool HasMethod(const plat::Type& t, const std::string& name, bool isStatic) {
+  for (const plat::Type* x = &t; x; x = x->Base())
+    for (const plat::Method& m : x->Methods())
+      if (m.name == name && m.isStatic == isStatic) return true;
+  return false;
+}
+
+TEST(ToolkitContract, EveryListedMemberIsRegistered) {
+  (void)ListView::StaticType();
+  std::ifstream in(TAV_TOOLKIT_CONTRACT);
+  ASSERT_TRUE(in) << TAV_TOOLKIT_CONTRACT;
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream cols(line);
+    std::string type, member, kind;
+    std::getline(cols, type, '\t');
+    std::getline(cols, member, '\t');
+    std::getline(cols, kind, '\t');
+    SCOPED_TRACE(type + " " + member + " " + kind);
+    ++rows;
+    const plat::Type* t = plat::TypeRegistry::Get().Find(type);
+    ASSERT_NE(t, nullptr);
+    if (kind == "method" || kind == "static-method")
+      EXPECT_TRUE(HasMethod(*t, member, kind == "static-method"));
+    else if (kind == "enum-value")
+      EXPECT_NE(t->FindEnum(member), nullptr);
+    else
+      EXPECT_NE(t->FindMember(member), nullptr);
+  }
+  EXPECT_GT(rows, 0);
+}
+
+}  // namespace
+}  // namespace liststest
