@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Client/Toolkit/Lists/PageView.h"
+#include "Client/Toolkit/Lists/ScrollView.h"
 #include "ListTestSupport.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
@@ -116,6 +118,8 @@ bool HasMethod(const plat::Type& t, const std::string& name, bool isStatic) {
 
 TEST(ToolkitContract, EveryListedMemberIsRegistered) {
   (void)ListView::StaticType();
+  (void)Tavorine::PageView::StaticType();
+  (void)Tavorine::ScrollView::StaticType();
   std::ifstream in(TAV_TOOLKIT_CONTRACT);
   ASSERT_TRUE(in) << TAV_TOOLKIT_CONTRACT;
   std::string line;
