@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Client/Toolkit/Common/SmallBehaviours.h"
+#include "Client/Toolkit/Common/UICommon.h"
 #include "Client/Toolkit/Lists/PageView.h"
 #include "Client/Toolkit/Lists/ScrollView.h"
 #include "ListTestSupport.h"
@@ -120,6 +122,9 @@ TEST(ToolkitContract, EveryListedMemberIsRegistered) {
   (void)ListView::StaticType();
   (void)Tavorine::PageView::StaticType();
   (void)Tavorine::ScrollView::StaticType();
+  (void)Client::UICommon::StaticType();
+  (void)Client::SmoothProgressBar::StaticType();
+  (void)Client::AutoDestory::StaticType();
   std::ifstream in(TAV_TOOLKIT_CONTRACT);
   ASSERT_TRUE(in) << TAV_TOOLKIT_CONTRACT;
   std::string line;
