@@ -9,6 +9,7 @@
 #include "Client/Toolkit/Common/SmallBehaviours.h"
 #include "Client/Toolkit/Common/UICommon.h"
 #include "Client/Toolkit/Lists/PageView.h"
+#include "Client/Toolkit/Press/PressButtons.h"
 #include "Client/Toolkit/Lists/ScrollView.h"
 #include "ListTestSupport.h"
 #include "Platform/Runtime/TypeRegistry.h"
@@ -125,6 +126,11 @@ TEST(ToolkitContract, EveryListedMemberIsRegistered) {
   (void)Client::UICommon::StaticType();
   (void)Client::SmoothProgressBar::StaticType();
   (void)Client::AutoDestory::StaticType();
+  (void)Client::UIPressBtn::StaticType();
+  (void)Client::LongPressBtn::StaticType();
+  (void)GameButton::StaticType();
+  (void)GameToggle::StaticType();
+  (void)Client::SwitchToggle::StaticType();
   std::ifstream in(TAV_TOOLKIT_CONTRACT);
   ASSERT_TRUE(in) << TAV_TOOLKIT_CONTRACT;
   std::string line;

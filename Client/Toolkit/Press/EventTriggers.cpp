@@ -1,0 +1,1 @@
+#include "Client/Toolkit/Press/EventTriggers.h"
