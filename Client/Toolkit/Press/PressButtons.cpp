@@ -65,7 +65,11 @@ void LongPressBtn::Reflect(plat::TypeBuilder<LongPressBtn>& t) {
       .Field("reqHoldTimeOtherTime", &LongPressBtn::reqHoldTimeOtherTime);
 }
 
-void LongPressBtn::OnPointerDown(plat::PointerEventData&) { pointerDown = true; }
+void LongPressBtn::OnPointerDown(plat::PointerEventData& e) {
+  pointerDown = true;
+  clips.PlayDown();
+  if (IsPassEvent) PassPointerEvent(e, true);
+}
 
 void LongPressBtn::Update() {
   if (!pointerDown) return;
@@ -79,9 +83,11 @@ void LongPressBtn::Update() {
   }
 }
 
-void LongPressBtn::OnPointerUp(plat::PointerEventData&) {
+void LongPressBtn::OnPointerUp(plat::PointerEventData& e) {
   if (isOtherDown && releaseAction) releaseAction();
   Reset();
+  clips.PlayUp();
+  if (IsPassEvent) PassPointerEvent(e, false);
 }
 
 void LongPressBtn::Reset() {

@@ -2,6 +2,7 @@
 // Press-and-hold behaviours and the game's own button and toggle, which play their click sounds.
 #include <string>
 
+#include "Client/Toolkit/Press/BtnAnimation.h"
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
@@ -58,7 +59,11 @@ class LongPressBtn : public plat::Behaviour, public plat::IPointerDownHandler, p
   static void Reflect(plat::TypeBuilder<LongPressBtn>& t);
   LongPressBtn() = default;
   LongPressBtn(const LongPressBtn& o)
-      : plat::Behaviour(o), reqHoldTimeFristTime(o.reqHoldTimeFristTime), reqHoldTimeOtherTime(o.reqHoldTimeOtherTime) {}
+      : plat::Behaviour(o),
+        reqHoldTimeFristTime(o.reqHoldTimeFristTime),
+        reqHoldTimeOtherTime(o.reqHoldTimeOtherTime),
+        clips{{}, o.clips.DownAnimation, o.clips.UpAnimation},
+        IsPassEvent(o.IsPassEvent) {}
 
   bool pointerDown = false;
   float pointerDownTimer = 0;
@@ -67,9 +72,12 @@ class LongPressBtn : public plat::Behaviour, public plat::IPointerDownHandler, p
   float reqHoldTimeOtherTime = 0;
   Callback action;
   Callback releaseAction;
+  PressClips clips;
+  bool IsPassEvent = false;
 
   void OnPointerDown(plat::PointerEventData& e) override;
   void OnPointerUp(plat::PointerEventData& e) override;
+  void Start() override { clips.Setup(*this); }
   void Update() override;
   void Reset();
 };

@@ -3,6 +3,7 @@
 #include "Client/Toolkit/Common/UISound.h"
 #include "Client/Toolkit/Press/EventTriggers.h"
 #include "Client/Toolkit/Press/PressButtons.h"
+#include "Platform/Animation/AnimationClip.h"
 #include "Platform/UI/UITestSupport.h"
 
 namespace {
@@ -196,6 +197,39 @@ TEST_F(Press, ButtonAndToggleSoundOrder) {
   EXPECT_EQ(log, (Log{"play Sound_Ui_CommonSidePage", "value on", "clicked"}));
   EXPECT_TRUE(on->activeSelf());
   EXPECT_FALSE(off->activeSelf());
+}
+
+TEST_F(Press, AnimatedButtonPlaysItsClipsAndPassesPressesThrough) {
+  MakeEventSystem();
+  plat::GameObject* below = MakeRect("Below", canvas, 0, 0, 200, 200);
+  below->transform().SetSiblingIndex(0);
+  auto* rec = below->AddComponent<uitest::Recorder>();
+  rec->log = &log;
+  auto* b = button->AddComponent<plat::Button>();
+  auto* anim = button->AddComponent<Client::BtnAnimation>();
+  anim->clips.DownAnimation = std::make_shared<plat::AnimationClip>("down", 0.1f);
+  anim->clips.UpAnimation = std::make_shared<plat::AnimationClip>("up", 0.1f);
+  anim->IsPassEvent = true;
+  Step();  // starts
+  plat::Animation* a = button->GetComponent<plat::Animation>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->playAutomatically);
+  e.position = {50, 20};
+  e.pointerCurrentRaycast.gameObject = plat::MakeWeak(button);
+  anim->OnPointerDown(e);
+  EXPECT_TRUE(a->IsPlaying("ButtonDownAni"));
+  EXPECT_EQ(log, (Log{"Below.down"}));
+  anim->OnPointerUp(e);
+  EXPECT_TRUE(a->IsPlaying("ButtonUpAni"));
+  EXPECT_EQ(log, (Log{"Below.down", "Below.up"}));
+  // A button that cannot be used: no clip, nothing passed on.
+  a->Stop();
+  log.clear();
+  b->interactable = false;
+  anim->OnPointerDown(e);
+  anim->OnPointerUp(e);
+  EXPECT_FALSE(a->isPlaying());
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace
