@@ -1,5 +1,10 @@
 #include "Client/Toolkit/Common/UISound.h"
 
+#include <string>
+
+#include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/Interfaces/IAudioService.h"
+
 namespace Tavorine::Toolkit {
 
 namespace {
@@ -11,13 +16,29 @@ std::shared_ptr<IUISoundPlayer>& Player() {
 
 void UISound::SetPlayer(std::shared_ptr<IUISoundPlayer> player) { Player() = std::move(player); }
 IUISoundPlayer* UISound::player() { return Player().get(); }
+bool UISound::available() { return player() || CoreUtils::audioService(); }
 
 void UISound::PlayOneShot(std::string_view assetName, const std::function<void(AudioHandler)>& onHandler) {
-  if (IUISoundPlayer* p = player()) p->PlayOneShot(assetName, onHandler);
+  if (IUISoundPlayer* p = player()) {
+    p->PlayOneShot(assetName, onHandler);
+    return;
+  }
+  if (std::shared_ptr<IAudioService> audio = CoreUtils::audioService()) {
+    AudioHandlerCallback cb;
+    if (onHandler) cb = [onHandler](AudioHandlerPtr h) { onHandler(std::move(h)); };
+    audio->PlayOneShot(std::string(assetName), std::move(cb));
+  }
 }
 
 void UISound::StopByHandler(const AudioHandler& handler) {
-  if (IUISoundPlayer* p = player(); p && handler) p->StopByHandler(handler);
+  if (!handler) return;
+  if (IUISoundPlayer* p = player()) {
+    p->StopByHandler(handler);
+    return;
+  }
+  // Without a player of their own, handlers came from the sound service.
+  if (std::shared_ptr<IAudioService> audio = CoreUtils::audioService())
+    audio->StopByHandler(std::static_pointer_cast<AudioHandler>(handler));
 }
 
 }  // namespace Tavorine::Toolkit

@@ -3,8 +3,8 @@
 //
 // The sound service's one-shot call hands its callback an empty handler first and the playing
 // sound's handler once it starts; widgets keep the last handler they were given so that they
-// can stop the sound. The sound module installs its player here; without one, widgets are
-// silent (a test installs a recording player).
+// can stop the sound. Sounds go to the sound service (CoreUtils.audioService) unless a player
+// is installed here (a test installs a recording one); with neither, widgets are silent.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -25,6 +25,8 @@ class UISound {
  public:
   static void SetPlayer(std::shared_ptr<IUISoundPlayer> player);
   static IUISoundPlayer* player();
+  // A player or the sound service is there.
+  static bool available();
   // Nothing without a player. The callback is taken by reference so that a widget's own
   // callback, made once, is not copied per sound.
   static void PlayOneShot(std::string_view assetName, const std::function<void(AudioHandler)>& onHandler = {});

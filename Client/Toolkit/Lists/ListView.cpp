@@ -686,7 +686,7 @@ void ListView::OnScrollSound(Vector2 normalized) {
   if (!autoPlaySound || itemList.empty() || !(v > 0 && v < 1)) return;
   if (std::fabs(v - m_lastSoundDelta) < soundInterval / float(itemList.size())) return;
   m_lastSoundDelta = v;
-  if (!Toolkit::UISound::player()) return;
+  if (!Toolkit::UISound::available()) return;
   if (!keepHandler_)
     keepHandler_ = [w = plat::MakeWeak(this)](Toolkit::AudioHandler h) {
       if (ListView* self = w.get()) self->m_audioHandler = std::move(h);
