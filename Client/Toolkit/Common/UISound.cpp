@@ -4,6 +4,7 @@
 
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IAudioService.h"
+#include "Tavorine/Services/Audio/AudioHandler.h"
 
 namespace Tavorine::Toolkit {
 
@@ -38,7 +39,7 @@ void UISound::StopByHandler(const AudioHandler& handler) {
   }
   // Without a player of their own, handlers came from the sound service.
   if (std::shared_ptr<IAudioService> audio = CoreUtils::audioService())
-    audio->StopByHandler(std::static_pointer_cast<AudioHandler>(handler));
+    audio->StopByHandler(std::static_pointer_cast<::Tavorine::AudioHandler>(handler));
 }
 
 }  // namespace Tavorine::Toolkit
