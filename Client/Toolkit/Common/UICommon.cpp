@@ -2,7 +2,8 @@
 
 #include <tuple>
 
-#include "Client/Toolkit/Common/WorldCamera.h"
+#include "Client/World/WorldCamera.h"
+#include "Platform/Physics/Camera.h"
 #include "Platform/Animation/Animation.h"
 #include "Platform/App/Application.h"
 #include "Platform/Base/Console.h"
@@ -66,6 +67,7 @@ void UICommon::SetRectTransformSizeDelta(plat::RectTransform* rt, float x, float
 
 bool UICommon::WorldToUIPos(plat::GameObject* go_canvas, float x, float y, float z, float& rx, float& ry) {
   rx = ry = 0;
+  // The world camera of the scene (made on first use; without its camera there is no projection).
   WorldCamera* wc = WorldCamera::Instance();
   plat::Camera* cam = wc ? wc->m_Camera.get() : nullptr;
   auto* rt = go_canvas ? dynamic_cast<plat::RectTransform*>(&go_canvas->transform()) : nullptr;

@@ -4,7 +4,8 @@
 
 #include "Client/Toolkit/Common/SmallBehaviours.h"
 #include "Client/Toolkit/Common/UICommon.h"
-#include "Client/Toolkit/Common/WorldCamera.h"
+#include "Client/World/WorldCamera.h"
+#include "Platform/Physics/Camera.h"
 #include "Platform/Animation/Animation.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/UI/Selectable.h"
@@ -54,9 +55,9 @@ TEST_F(CommonScene, WorldToInterfacePositionsAgainstAKnownCamera) {
   EXPECT_EQ(rx, 0);
   plat::GameObject* camObj = plat::GameObject::Create("WorldCamera");
   camObj->transform().SetPosition({0, 0, -10});
-  camObj->AddComponent<plat::Camera>();
-  camObj->AddComponent<Client::WorldCamera>();
+  auto* cam = camObj->AddComponent<plat::Camera>();
   ASSERT_NE(Client::WorldCamera::Instance(), nullptr);
+  Client::WorldCamera::Instance()->m_Camera = plat::MakeWeak(cam);
   // 800 x 600 screen, 60 degrees high: at depth 10 the view is 2·10·tan 30° high.
   const float half = 10 * std::tan(30.0f * 3.14159265f / 180.0f);
   struct Case {
