@@ -1,9 +1,13 @@
 #include "Platform/Base/Console.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -61,10 +65,18 @@ bool Console::Passes(LogType t) {
   const int f = S().filter.load();
   const int v = static_cast<int>(t);
   if (t == LogType::Exception) return true;
-  return f < static_cast<int>(LogType::Exception) && v <= f;
+  return f != static_cast<int>(LogType::Exception) && v <= f;
 }
 
 void Console::Log(LogType type, std::string_view message, std::string_view colour) {
+  if (!Passes(type)) return;
+  // Exceptions are rare and worth the cost of a trace of where they were logged.
+  std::string trace;
+  if (type == LogType::Exception) trace = CurrentStackTrace();
+  LogTrace(type, message, trace, colour);
+}
+
+void Console::LogTrace(LogType type, std::string_view message, std::string_view stackTrace, std::string_view colour) {
   if (!Passes(type)) return;
   State& s = S();
   std::shared_ptr<const HookList> hooks;
@@ -83,7 +95,7 @@ void Console::Log(LogType type, std::string_view message, std::string_view colou
   // The snapshot keeps hooks alive and lets a hook add or remove hooks, or log, without deadlock.
   for (const auto& h : *hooks) {
     try {
-      h.fn(message, {}, type);
+      h.fn(message, stackTrace, type);
     } catch (...) {
       // A failing hook must not take down the thread that logged.
     }
@@ -106,6 +118,28 @@ void Console::RemoveHook(int id) {
   auto next = std::make_shared<HookList>(*s.hooks);
   std::erase_if(*next, [id](const HookEntry& e) { return e.id == id; });
   s.hooks = std::move(next);
+}
+
+std::string CurrentStackTrace() {
+  void* frames[48];
+  const int n = backtrace(frames, 48);
+  std::string out;
+  // Frame 0 is this function, 1 Console::Log.
+  for (int i = 2; i < n; ++i) {
+    Dl_info info{};
+    std::string name;
+    if (dladdr(frames[i], &info) && info.dli_sname) {
+      int status = 0;
+      std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), std::free);
+      name = status == 0 && d ? d.get() : info.dli_sname;
+    } else {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%p", frames[i]);
+      name = buf;
+    }
+    out.append("\n  at ").append(name);
+  }
+  return out;
 }
 
 void Console::SetEcho(bool on) { S().echo.store(on); }

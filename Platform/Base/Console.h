@@ -15,12 +15,18 @@ class Console {
   using Hook = std::function<void(std::string_view message, std::string_view stackTrace, LogType type)>;
 
   static void Log(LogType type, std::string_view message, std::string_view colour = {});
+  // The same with the stack trace of where it happened, which the hooks receive. Log alone
+  // gives exceptions the stack of the logging call.
+  static void LogTrace(LogType type, std::string_view message, std::string_view stackTrace,
+                       std::string_view colour = {});
+  static void Exception(std::string_view m, std::string_view stackTrace) { LogTrace(LogType::Exception, m, stackTrace); }
   static void Info(std::string_view m) { Log(LogType::Log, m); }
   static void Warning(std::string_view m) { Log(LogType::Warning, m); }
   static void Error(std::string_view m) { Log(LogType::Error, m); }
   static void Exception(std::string_view m) { Log(LogType::Exception, m); }
 
-  // Exceptions always pass; another type passes when the filter is below Exception and not below it.
+  // Exceptions always pass; another type t passes when the filter f is not Exception and t <= f
+  // (so filters above Exception pass everything).
   static void SetFilter(LogType filter);
   static LogType Filter();
   static bool Passes(LogType type);
@@ -34,5 +40,9 @@ class Console {
 };
 
 const char* LogTypeName(LogType type);
+
+// The calling thread's stack as text, each frame on a line of its own ("\n  at name"), starting
+// with the caller of the logging call.
+std::string CurrentStackTrace();
 
 }  // namespace plat

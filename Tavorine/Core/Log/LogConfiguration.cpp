@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sstream>
+#include <strings.h>
+
 #include <apr_xml.h>
 #include <log4cxx/appender.h>
 #include <log4cxx/helpers/class.h>
 #include <log4cxx/helpers/exception.h>
+#include <pugixml.hpp>
 #include <log4cxx/helpers/pool.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/xml/domconfigurator.h>
@@ -107,6 +111,62 @@ class ScratchFile {
   std::string path_;
 };
 
+std::string_view LocalName(const char* name) {
+  std::string_view n(name);
+  const std::size_t colon = n.find(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+bool IsPathParam(const pugi::xml_node& param) {
+  const char* name = param.attribute("name").value();
+  return strcasecmp(name, "File") == 0 || strcasecmp(name, "FileNamePattern") == 0 ||
+         strcasecmp(name, "ActiveFileName") == 0;
+}
+
+// Makes every file name an appender of the document gives (its file, its rolling policy's
+// patterns) a path under `dir`, whatever the appender's class: a plain log4cxx appender would
+// otherwise write into the working folder. An appender naming a file outside `dir` is dropped
+// with an error line. Returns the document to hand to log4cxx.
+std::string PlaceFilesUnder(std::string_view xml, const fs::path& dir) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) return std::string(xml);
+  std::vector<pugi::xml_node> appenders;
+  struct Walker : pugi::xml_tree_walker {
+    std::vector<pugi::xml_node>* out;
+    bool for_each(pugi::xml_node& n) override {
+      if (n.type() == pugi::node_element && LocalName(n.name()) == "appender") out->push_back(n);
+      return true;
+    }
+  } walker;
+  walker.out = &appenders;
+  doc.traverse(walker);
+  for (pugi::xml_node appender : appenders) {
+    std::vector<pugi::xml_node> params;
+    for (pugi::xml_node c : appender.children()) {
+      if (LocalName(c.name()) == "param" && IsPathParam(c)) params.push_back(c);
+      else if (LocalName(c.name()) == "rollingPolicy" || LocalName(c.name()) == "rollingpolicy")
+        for (pugi::xml_node p : c.children())
+          if (LocalName(p.name()) == "param" && IsPathParam(p)) params.push_back(p);
+    }
+    bool refused = false;
+    for (pugi::xml_node p : params) {
+      const std::string value = p.attribute("value").value();
+      const auto placed = PlexaRollingFileAppender::UnderDirectory(dir, value);
+      if (!placed) {
+        plat::Console::Error("[logfilePath]: refused \"" + value + "\" of appender \"" +
+                             appender.attribute("name").value() + "\": not a file name under the log folder");
+        refused = true;
+        break;
+      }
+      p.attribute("value").set_value(placed->string().c_str());
+    }
+    if (refused) appender.parent().remove_child(appender);
+  }
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
 }  // namespace
 
 std::string LogConfiguration::Apply(std::string_view xml) {
@@ -119,9 +179,10 @@ std::string LogConfiguration::Apply(std::string_view xml) {
   PlexaRollingFileAppender::Register();
   ReportUnknownAppenders(xml);
   fs::path dir = PlexaRollingFileAppender::LogDirectory();
+  const std::string placed = dir.empty() ? std::string(xml) : PlaceFilesUnder(xml, dir);
   if (dir.empty()) dir = fs::temp_directory_path();
   ScratchFile file(dir);
-  if (!file.Write(xml)) return "cannot write a scratch copy under " + dir.string();
+  if (!file.Write(placed)) return "cannot write a scratch copy under " + dir.string();
   try {
     log4cxx::LogManager::resetConfiguration();
     if (log4cxx::xml::DOMConfigurator::configure(file.path()) != log4cxx::spi::ConfigurationStatus::Configured)

@@ -34,11 +34,29 @@ TEST_F(ConsoleTest, FilterTable) {
       {LogType::Error, LogType::Warning, false},      {LogType::Warning, LogType::Assert, true},
       {LogType::Warning, LogType::Log, false},        {LogType::Log, LogType::Log, true},
       {LogType::Log, LogType::Exception, true},       {LogType::Error, LogType::Exception, true},
+      // Above Exception everything up to the value passes: 5 and 7 keep logs and errors.
+      {LogType(5), LogType::Log, true},               {LogType(5), LogType::Error, true},
+      {LogType(7), LogType::Warning, true},           {LogType(7), LogType::Exception, true},
+      {LogType(-1), LogType::Error, false},           {LogType(-1), LogType::Exception, true},
   };
   for (const auto& c : cases) {
     Console::SetFilter(c.filter);
     EXPECT_EQ(Console::Passes(c.type), c.passes) << int(c.filter) << "/" << int(c.type);
   }
+}
+
+// Hooks get the stack trace: the one given, or for an exception the stack of the logging call.
+TEST_F(ConsoleTest, HooksReceiveTheStackTrace) {
+  std::vector<std::pair<std::string, std::string>> got;
+  const int id = Console::AddHook([&](std::string_view m, std::string_view s, LogType) { got.emplace_back(m, s); });
+  Console::LogTrace(LogType::Error, "given", "\n  at Game.Update()");
+  Console::Exception("thrown");
+  Console::Info("plain");
+  Console::RemoveHook(id);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].second, "\n  at Game.Update()");
+  EXPECT_TRUE(got[1].second.starts_with("\n  at ")) << got[1].second;
+  EXPECT_EQ(got[2].second, "");
 }
 
 TEST_F(ConsoleTest, HooksRunOnSendingThreadAndCanBeRemoved) {

@@ -151,6 +151,29 @@ TEST_F(AppenderTest, TheSimpleRollingOptionsRollUnderTheLogFolderToo) {
   EXPECT_EQ(FileNames(logDir), (std::vector<std::string>{"simple.log", "simple.log.1"}));
 }
 
+// Whatever the appender's class, the files it names land under the log folder, not the working
+// folder; one naming a file outside the folder is dropped.
+TEST_F(AppenderTest, PlainLibraryAppendersWriteUnderTheLogFolderToo) {
+  const fs::path work = fs::current_path();
+  for (const char* cls : {"org.apache.log4j.rolling.RollingFileAppender", "org.apache.log4j.FileAppender"}) {
+    SCOPED_TRACE(cls);
+    fs::remove_all(logDir);
+    ASSERT_EQ(LogConfiguration::Apply(RollingConfig("plain.log", "plain.%i.log", "10MB", 3, cls)), "");
+    log4cxx::Logger::getLogger("Plexa")->info("kept");
+    LogConfiguration::Shutdown();
+    EXPECT_EQ(FileLines(logDir / "plain.log"), std::vector<std::string>{"INFO [Plexa] kept"});
+    EXPECT_FALSE(fs::exists(work / "plain.log"));
+  }
+  fs::remove_all(logDir);
+  ASSERT_EQ(LogConfiguration::Apply(RollingConfig("../escaped.log", "escaped.%i.log", "10MB", 3,
+                                                  "org.apache.log4j.rolling.RollingFileAppender")),
+            "");
+  log4cxx::Logger::getLogger("Plexa")->info("dropped");
+  LogConfiguration::Shutdown();
+  EXPECT_FALSE(fs::exists(logDir.parent_path() / "escaped.log"));
+  EXPECT_FALSE(fs::exists(work / "escaped.log"));
+}
+
 TEST_F(AppenderTest, TheSampleConfigurationWritesUnderTheLogFolder) {
   const fs::path sample = fs::path(__FILE__).parent_path() / "../../../../samples/content/journix.xml";
   ASSERT_TRUE(fs::exists(sample));

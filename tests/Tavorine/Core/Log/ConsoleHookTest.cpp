@@ -78,7 +78,11 @@ TEST_F(ConsoleHookTest, TheFilterGatesTheHookAndExceptionsAlwaysPass) {
   plat::Console::SetFilter(LogType::Log);
   plat::Console::Log(LogType::Error, "after removal");
   LogConfiguration::Shutdown();
-  EXPECT_EQ(FileLines(logDir / "journix.log"),
+  const auto lines = FileLines(logDir / "journix.log");
+  // An exception carries the stack of where it was logged.
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[1].starts_with("  at ")) << lines[1];
+  EXPECT_EQ(WithoutTraces(lines),
             (std::vector<std::string>{"ERROR [Plexa] exception",                                   // filter 4
                                       "WARN [Plexa] warning", "ERROR [Plexa] error", "ERROR [Plexa] exception",  // 2
                                       "ERROR [Plexa] error", "ERROR [Plexa] exception"}));          // 0

@@ -93,6 +93,12 @@ inline std::string RollingConfig(const std::string& file = "journix.log", const 
 )";
 }
 
+// The lines without the stack-trace lines ("  at ...") that follow an exception's line.
+inline std::vector<std::string> WithoutTraces(std::vector<std::string> lines) {
+  std::erase_if(lines, [](const std::string& l) { return l.starts_with("  at "); });
+  return lines;
+}
+
 // Lines of one file; none when it is missing.
 inline std::vector<std::string> FileLines(const std::filesystem::path& p) {
   std::vector<std::string> out;

@@ -184,7 +184,7 @@ TEST_F(LogServiceTest, WithTheDefaultFilterOnlyExceptionsReachTheFiles) {
   plat::Console::Warning("no");
   plat::Console::Exception("NullReference");
   service->Shut();
-  EXPECT_EQ(Log(), std::vector<std::string>{"ERROR [Plexa] NullReference"});
+  EXPECT_EQ(WithoutTraces(Log()), std::vector<std::string>{"ERROR [Plexa] NullReference"});
 }
 
 TEST_F(LogServiceTest, AMissingConfigurationCompletesWithConsoleOutputOnly) {
