@@ -65,7 +65,9 @@ TableGrid DecodeBinaryTable(std::span<const std::uint8_t> plain) {
   g.columns = r.U16("the column count");
   if (rows < 0) throw BinaryTableError("binary table row count " + std::to_string(rows) + " is negative");
   const std::uint64_t count = static_cast<std::uint64_t>(rows) * g.columns;
-  if (count > r.Left() / 4)
+  // A row takes its cells' bytes; one of no columns takes none, so the file can hold none: a
+  // row count with zero columns would otherwise size every table built on it without bound.
+  if (count > r.Left() / 4 || (g.columns == 0 && rows != 0))
     throw BinaryTableError("binary table grid of " + std::to_string(rows) + " x " + std::to_string(g.columns) +
                            " exceeds the file");
   // Rows without columns take no bytes, so the file cannot bound them; a few bytes claiming two
@@ -89,6 +91,7 @@ std::vector<std::uint8_t> EncodeBinaryTable(const std::vector<std::vector<std::s
     throw BinaryTableError("binary table cannot hold " + std::to_string(columns) + " columns");
   if (rows.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw BinaryTableError("binary table cannot hold that many rows");
+  if (columns == 0 && !rows.empty()) throw BinaryTableError("binary table without columns cannot hold rows");
   std::unordered_map<std::string_view, std::int32_t> index;
   std::vector<std::string_view> pool;
   std::vector<std::int32_t> grid;

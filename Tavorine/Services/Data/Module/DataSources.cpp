@@ -2,18 +2,19 @@
 
 #include <string_view>
 
-#include "Tavorine/Core/FileUtils.h"
+#include "Platform/Runtime/Errors.h"
+#include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/Interfaces/IAssetService.h"
 
 namespace Tavorine {
 
-// The asset module's LoadFile does the same lookup; this stands in for it until the asset
-// service offers it.
+// The asset module reads packaged files: the hot-fix copy, the package or the expansion file.
 FileLoader PackagedFileLoader() {
   return [](const std::string& path, bool readHotfix) {
-    std::string file = readHotfix ? FileUtils::ResolveHotfixPath(path) : path;
-    constexpr std::string_view kScheme = "file://";
-    if (file.starts_with(kScheme)) file.erase(0, kScheme.size());
-    return ReadWholeFile(file);
+    const std::shared_ptr<IAssetService> assets = CoreUtils::assetService();
+    if (!assets)
+      throw plat::InvalidOperationError("the data module reads " + path + " through the asset module, and none is registered");
+    return assets->LoadFile(path, readHotfix);
   };
 }
 

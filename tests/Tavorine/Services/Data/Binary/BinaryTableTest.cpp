@@ -54,6 +54,16 @@ TEST(BinaryTable, WriterRefusesWhatTheFormatCannotHold) {
   EXPECT_THROW(EncodeBinaryTable({{std::string(65536, 'a')}}, 1), BinaryTableError);
   EXPECT_THROW(EncodeBinaryTable({}, 65536), BinaryTableError);
   EXPECT_THROW(EncodeBinaryTable({{"1", "2"}, {"3"}}, 2), BinaryTableError);
+  EXPECT_THROW(EncodeBinaryTable({{}, {}}, 0), BinaryTableError);
+}
+
+// Zero columns and a huge row count: ten bytes must not size a table of two billion rows.
+TEST(BinaryTable, RowsWithoutColumnsAreBoundedByTheFile) {
+  const std::vector<std::uint8_t> huge{0, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 0, 0};
+  EXPECT_THROW(DecodeBinaryTable(huge), BinaryTableError);
+  const std::vector<std::uint8_t> one{0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+  EXPECT_THROW(DecodeBinaryTable(one), BinaryTableError);
+  EXPECT_EQ(DecodeBinaryTable(std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Rows(), 0u);
 }
 
 // Every prefix of a valid file is refused, and so are counts and indices that point past it.

@@ -5,6 +5,7 @@
 
 #include "Tavorine/Core/AppFixture.h"
 #include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/FileUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/PluginConfig.h"
 #include "Tavorine/Core/RegistryFixture.h"
@@ -12,6 +13,7 @@
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"
 #include "Tavorine/Services/Data/Module/DataServiceBinary.h"
 #include "Tavorine/Services/Data/Module/DataServiceSQLite.h"
+#include "Tavorine/Services/Data/Service/FileSource.h"
 #include "Tavorine/Services/Data/Sqlite/SqliteConnection.h"
 #include "Tavorine/Services/Data/Sqlite/SqliteError.h"
 #include "Tavorine/Services/Data/TestRecords.h"
@@ -23,12 +25,20 @@ using datatest::ItemDefine;
 using datatest::LanguageDefine;
 using Rows = std::vector<std::vector<std::string>>;
 
-// An asset module whose set-up ends when the test says so.
+// An asset module whose set-up ends when the test says so. Its file reads do what the asset
+// modules do for a plain content folder (the hot-fix copy first when asked), and are counted.
 class LateAssets : public Module, public IAssetService {
  public:
   void Init() override {}
   void SetOBBPath(std::string_view) override {}
   void Complete() { OnInitialized(); }
+  Bytes LoadFile(const std::string& path, bool readHotfix) override {
+    reads.push_back(path);
+    std::string file = readHotfix ? FileUtils::ResolveHotfixPath(path) : path;
+    if (file.starts_with("file://")) file.erase(0, 7);
+    return ReadWholeFile(file);
+  }
+  std::vector<std::string> reads;
 };
 
 std::string Scrambled(const Rows& rows, std::size_t cols) {
@@ -104,8 +114,12 @@ TEST_F(DataModuleTest, AHotfixCopyOfAShippedTableWins) {
   testsupport::WriteFile(Content() / "Config/Bin/Language.bin", Scrambled({{"1", "旧", "old"}}, 3));
   VersionUtil::SetHotfixNumber(1);
   testsupport::WriteFile(VersionUtil::HotfixRuntimePath() + "/Config/Bin/Language.bin", Scrambled({{"1", "新", "new"}}, 3));
+  RegisterAssets();
   DataServiceBinary data;
   EXPECT_EQ(data.QueryRecord<LanguageDefine>(1)->en, "new");
+  // Through the asset module's LoadFile, as every packaged read.
+  ASSERT_EQ(assets->reads.size(), 1u);
+  EXPECT_TRUE(assets->reads[0].ends_with("Config/Bin/Language.bin"));
 }
 
 TEST_F(DataModuleTest, OneCompletionPerInitAndNoneAfterShutOrDestruction) {
