@@ -3,9 +3,11 @@
 // Registered under Tavorine.IHotFixService; "Plugin.xml" names one of its classes, which picks
 // the mode and the image:
 //
-//   Tavorine.HotFixService_Interpreter  Lua image "Hotfix.dll.bytes"
-//   Tavorine.HotFixService_Reflect      native image "Hotfix.native.bytes"
+//   Tavorine.HotFixService_Interpreter  the image is Lua 5.4 bytecode
+//   Tavorine.HotFixService_Reflect      the image is a native module
 //   Tavorine.HotFixService              reports NativeCode; runs the Lua image like the first
+//
+// Every mode reads the image "Hotfix.dll.bytes"; a content folder holds the image of one mode.
 //
 // BeforeInit finds the asset module. Init waits for it, then reads the image and its signature
 // "<image>.sig" from the content folder (a hot-fix copy wins when a hot-fix number is set, and
@@ -37,7 +39,6 @@ class HotFixService : public Module, public IHotFixService {
   static void Reflect(plat::TypeBuilder<HotFixService>& t);
 
   static constexpr std::string_view kImageFile = "Hotfix.dll.bytes";
-  static constexpr std::string_view kNativeImageFile = "Hotfix.native.bytes";
   static constexpr std::string_view kEntryType = "Hotfix.Game";
   static constexpr std::string_view kServiceName = "HotFixService";
 
@@ -74,7 +75,7 @@ class HotFixService : public Module, public IHotFixService {
   // The host, made on first use for the class's mode and never replaced.
   HotfixApp& App();
   // The image this class reads from the content folder.
-  std::string_view ImageFile() { return HotfixDebugMode() == HotfixMode::Reflect ? kNativeImageFile : kImageFile; }
+  std::string_view ImageFile() { return kImageFile; }
   // The entry object's handle; null until AfterInit.
   const std::shared_ptr<IHotfixObject>& HotFixMain() const { return mHotFixMain; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The hot-fix service in reflection mode: the native image "Hotfix.native.bytes".
+// The hot-fix service in reflection mode: the image "Hotfix.dll.bytes" is a native module.
 #include "Tavorine/Hotfix/Service/HotFixService.h"
 
 namespace Tavorine {

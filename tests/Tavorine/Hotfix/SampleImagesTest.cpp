@@ -19,26 +19,28 @@ using Tavorine::HotfixApp;
 using Tavorine::ImageVerifier;
 
 struct Sample {
-  const char* file;
+  const char* folder;  // each content folder holds the "Hotfix.dll.bytes" of one mode
   const char* mode;
   std::function<std::unique_ptr<HotfixApp>()> make;
 };
 
 const Sample kSamples[] = {
-    {"Hotfix.dll.bytes", "Lua",
+    {TAV_SAMPLE_CONTENT, "Lua",
      [] { return std::make_unique<Tavorine::HotfixApp_Interpreter>(ImageVerifier::BuildDefault()); }},
-    {"Hotfix.native.bytes", "native",
+    {TAV_SAMPLE_CONTENT_NATIVE, "native",
      [] { return std::make_unique<Tavorine::HotfixApp_Reflect>(ImageVerifier::BuildDefault()); }},
 };
 
-Bytes Content(const std::string& file) { return ReadBinary(std::string(TAV_SAMPLE_CONTENT) + "/" + file); }
+Bytes Content(const std::string& file, const char* folder = TAV_SAMPLE_CONTENT) {
+  return ReadBinary(std::string(folder) + "/" + file);
+}
 
 TEST(SampleImages, RunTheEntryContractInBothModes) {
   for (const Sample& s : kSamples) {
-    SCOPED_TRACE(s.file);
+    SCOPED_TRACE(s.folder);
     ConsoleCapture console;
-    Bytes image = Content(s.file);
-    Bytes sig = Content(std::string(s.file) + ".sig");
+    Bytes image = Content("Hotfix.dll.bytes", s.folder);
+    Bytes sig = Content("Hotfix.dll.bytes.sig", s.folder);
     Tavorine::FileScrambler::Decrypt(image);
     auto app = s.make();
     app->Load(image, sig);
@@ -70,13 +72,13 @@ TEST(SampleImages, TheLuaImageIsBytecode) {
 
 TEST(SampleImages, AChangedImageIsRefusedAndNeverRuns) {
   for (const Sample& s : kSamples) {
-    SCOPED_TRACE(s.file);
+    SCOPED_TRACE(s.folder);
     ConsoleCapture console;
-    Bytes image = Content(s.file);
+    Bytes image = Content("Hotfix.dll.bytes", s.folder);
     image[image.size() / 3] ^= 0x01;
     Tavorine::FileScrambler::Decrypt(image);
     auto app = s.make();
-    EXPECT_THROW(app->Load(image, Content(std::string(s.file) + ".sig")), Tavorine::ImageRejectedError);
+    EXPECT_THROW(app->Load(image, Content("Hotfix.dll.bytes.sig", s.folder)), Tavorine::ImageRejectedError);
     EXPECT_EQ(app->Instantiate("Hotfix.Game", {}), nullptr);
     EXPECT_FALSE(console.Has("Hotfix.Game")) << console.All();
   }

@@ -24,7 +24,7 @@ TEST(ServiceClasses, EachClassNamedByConfigurationReportsItsModeAndRunsItsHost) 
   } cases[] = {
       {"Tavorine.HotFixService", HotfixMode::NativeCode, false, "Hotfix.dll.bytes"},
       {"Tavorine.HotFixService_Interpreter", HotfixMode::Interpreter, false, "Hotfix.dll.bytes"},
-      {"Tavorine.HotFixService_Reflect", HotfixMode::Reflect, true, "Hotfix.native.bytes"},
+      {"Tavorine.HotFixService_Reflect", HotfixMode::Reflect, true, "Hotfix.dll.bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);

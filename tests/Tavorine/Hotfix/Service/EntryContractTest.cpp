@@ -176,9 +176,9 @@ class FromPluginXmlTest : public ServiceTest {
     plat::PlayerLoop::Reset();
     ServiceTest::TearDown();
   }
-  void UseSample(const char* file) {
-    for (std::string name : {std::string(file), std::string(file) + ".sig"})
-      std::filesystem::copy_file(std::filesystem::path(TAV_SAMPLE_CONTENT) / name, Content() / name);
+  void UseSample(const char* folder) {
+    for (std::string name : {"Hotfix.dll.bytes", "Hotfix.dll.bytes.sig"})
+      std::filesystem::copy_file(std::filesystem::path(folder) / name, Content() / name);
   }
   void WritePluginXml(std::string_view serviceClass) {
     const std::string xml = R"(<Config App="Client"><Client>
@@ -212,12 +212,12 @@ class FromPluginXmlTest : public ServiceTest {
 TEST_F(FromPluginXmlTest, TheNamedClassRunsTheSampleModuleFrameByFrameUntilQuit) {
   struct Case {
     const char* serviceClass;
-    const char* sample;
+    const char* sample;  // the content folder holding that mode's "Hotfix.dll.bytes"
     Tavorine::HotfixMode mode;
     const char* kind;
   } cases[] = {
-      {"Tavorine.HotFixService_Interpreter", "Hotfix.dll.bytes", Tavorine::HotfixMode::Interpreter, "Lua"},
-      {"Tavorine.HotFixService_Reflect", "Hotfix.native.bytes", Tavorine::HotfixMode::Reflect, "native"},
+      {"Tavorine.HotFixService_Interpreter", TAV_SAMPLE_CONTENT, Tavorine::HotfixMode::Interpreter, "Lua"},
+      {"Tavorine.HotFixService_Reflect", TAV_SAMPLE_CONTENT_NATIVE, Tavorine::HotfixMode::Reflect, "native"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.serviceClass);

@@ -131,8 +131,7 @@ std::string ServiceTest::Trace() {
 }
 
 std::string_view ModeTest::ImageFile() const {
-  return GetParam().mode == Tavorine::HotfixMode::Reflect ? Tavorine::HotFixService::kNativeImageFile
-                                                          : Tavorine::HotFixService::kImageFile;
+  return Tavorine::HotFixService::kImageFile;
 }
 
 void ModeTest::Boot() {
