@@ -243,7 +243,12 @@ struct ValueTraits<Delegate<R(A...)>> {
   static Value Box(const D& d) { return d ? Value::Callback(d.core_) : Value(); }
   static D As(const Value& v) {
     const auto& core = v.CallbackCore();
-    if (!core) return {};
+    if (!core) {
+      // Nothing is no callback; anything else where a callback goes is a caller's mistake, not
+      // a callback that silently never runs.
+      if (v.Kind() == ValueKind::Null) return {};
+      v.ThrowCast("System.Delegate");
+    }
     if (core->Signature() == typeid(R(A...))) return D(std::static_pointer_cast<const typename D::Core>(core));
     return D::WithKey(
         [core](A... a) -> R {

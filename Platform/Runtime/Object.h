@@ -67,4 +67,13 @@ class TypeBuilder;
  private:                                                                                    \
   [[maybe_unused]] static inline const ::plat::Type& platRegistered_ = StaticType();
 
+// For a static class (static members only, no objects): its statics become reachable by name
+// through `static void Reflect(plat::TypeBuilder<Self>&)`.
+#define PLAT_STATIC_TYPE(Self, FullName)                                                     \
+ public:                                                                                     \
+  static const ::plat::Type& StaticType() { return ::plat::detail::StaticClassType<Self>(FullName); } \
+                                                                                             \
+ private:                                                                                    \
+  [[maybe_unused]] static inline const ::plat::Type& platRegistered_ = StaticType();
+
 #include "Platform/Runtime/TypeBuilder.h"

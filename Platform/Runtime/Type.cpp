@@ -1,5 +1,7 @@
 #include "Platform/Runtime/Type.h"
 
+#include "Platform/Runtime/Value.h"
+
 #include <algorithm>
 
 namespace plat {
@@ -50,28 +52,56 @@ bool VisibleBy(Visibility v, BindingFlags f) {
 bool StaticnessBy(bool isStatic, BindingFlags f) {
   return isStatic ? Has(f, BindingFlags::Static) : Has(f, BindingFlags::Instance);
 }
+
+// This type and its bases first, then the interfaces of each, depth first.
+template <class Item, class Items, class Pred>
+const Item* Search(const Type* start, Items items, Pred&& pred) {
+  for (const Type* t = start; t; t = t->Base())
+    for (const Item& m : (t->*items)())
+      if (pred(m)) return &m;
+  for (const Type* t = start; t; t = t->Base())
+    for (const Type* i : t->Interfaces())
+      if (const Item* m = Search<Item>(i, items, pred)) return m;
+  return nullptr;
+}
+
+bool MethodMatches(const Method& m, std::string_view name, BindingFlags flags) {
+  return m.name == name && VisibleBy(m.visibility, flags) && StaticnessBy(m.isStatic, flags);
+}
+
 }  // namespace
 
 const Method* Type::FindMethod(std::string_view name, std::size_t arity, BindingFlags flags) const {
   if (!Has(flags, BindingFlags::InvokeMethod)) return nullptr;
-  for (const Type* t = this; t; t = t->base_)
-    for (const Method& m : t->methods_)
-      if (m.name == name && m.Arity() == arity && VisibleBy(m.visibility, flags) &&
-          StaticnessBy(m.isStatic, flags))
-        return &m;
-  return nullptr;
+  return Search<Method>(this, &Type::Methods, [&](const Method& m) {
+    return m.Arity() == arity && MethodMatches(m, name, flags);
+  });
+}
+
+const Method* Type::FindMethod(std::string_view name, std::span<const Value> args, BindingFlags flags) const {
+  if (!Has(flags, BindingFlags::InvokeMethod)) return nullptr;
+  const Method* first = nullptr;
+  const Method* fit = Search<Method>(this, &Type::Methods, [&](const Method& m) {
+    if (m.Arity() != args.size() || !MethodMatches(m, name, flags)) return false;
+    if (!first) first = &m;
+    for (std::size_t i = 0; i < args.size(); ++i)
+      if (!m.params[i].Accepts(args[i])) return false;
+    return true;
+  });
+  return fit ? fit : first;
+}
+
+bool Type::HasMethodNamed(std::string_view name, BindingFlags flags) const {
+  return Search<Method>(this, &Type::Methods, [&](const Method& m) { return MethodMatches(m, name, flags); });
 }
 
 const Member* Type::FindMember(std::string_view name, BindingFlags flags) const {
-  for (const Type* t = this; t; t = t->base_)
-    for (const Member& m : t->members_) {
-      if (m.name != name || !VisibleBy(m.visibility, flags) || !StaticnessBy(m.isStatic, flags))
-        continue;
-      BindingFlags kind = m.isProperty ? BindingFlags::GetProperty | BindingFlags::SetProperty
-                                       : BindingFlags::GetField | BindingFlags::SetField;
-      if (std::uint32_t(kind) & std::uint32_t(flags)) return &m;
-    }
-  return nullptr;
+  return Search<Member>(this, &Type::Members, [&](const Member& m) {
+    if (m.name != name || !VisibleBy(m.visibility, flags) || !StaticnessBy(m.isStatic, flags)) return false;
+    BindingFlags kind = m.isProperty ? BindingFlags::GetProperty | BindingFlags::SetProperty
+                                     : BindingFlags::GetField | BindingFlags::SetField;
+    return (std::uint32_t(kind) & std::uint32_t(flags)) != 0;
+  });
 }
 
 std::vector<const Member*> Type::AllMembers() const {

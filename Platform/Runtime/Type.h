@@ -71,6 +71,10 @@ struct EnumValue {
 struct Parameter {
   std::string name;
   const Type* type = nullptr;  // null: any
+
+  // Whether an argument fits well enough to pick an overload by: numbers fit numeric types
+  // (integers also enums), null fits reference types, anything else its own type or a base.
+  bool Accepts(const Value& v) const;
 };
 
 class Method {
@@ -82,6 +86,9 @@ class Method {
   bool isStatic = false;
   bool isVirtual = false;
   Visibility visibility = Visibility::Public;
+  // The result is a list of several results (a script receives them as separate values): the
+  // form of out-parameters.
+  bool spreadsResults = false;
   Invoker call;     // dispatches on the receiver's dynamic type, as a normal call does
   Invoker callOwn;  // runs this declaration even when a derived type overrides it
 
@@ -171,10 +178,18 @@ class Type {
   const std::deque<Member>& Members() const { return members_; }
   const std::deque<Constructor>& Constructors() const { return constructors_; }
 
-  // Searches this type, then its bases. Null when nothing matches.
+  // Searches this type and its bases, then the interfaces they implement (members a module
+  // reaches by an interface's name are declared on the interface). Null when nothing matches.
   const Method* FindMethod(std::string_view name, std::size_t arity,
                            BindingFlags flags = BindingFlags::Default) const;
+  // Among the overloads of args.size() parameters, the first whose parameters accept the
+  // arguments; none fitting: the first overload of that arity (so the call reports which
+  // parameter is wrong); none of that arity: null.
+  const Method* FindMethod(std::string_view name, std::span<const Value> args,
+                           BindingFlags flags = BindingFlags::Default) const;
   const Member* FindMember(std::string_view name, BindingFlags flags = BindingFlags::Default) const;
+  // Whether any method of that name and staticness is visible under `flags`, whatever its arity.
+  bool HasMethodNamed(std::string_view name, BindingFlags flags = BindingFlags::Default) const;
   // Fields and properties of the bases first, then this type's, each in declaration order.
   std::vector<const Member*> AllMembers() const;
 

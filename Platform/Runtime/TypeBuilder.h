@@ -12,6 +12,7 @@
 //
 // Arguments are read with Value::As, results boxed; a wrong receiver is an InvalidCastError.
 #include <concepts>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -129,6 +130,20 @@ struct FreeFn<R (*)(A...) noexcept> {
   using Apply = X<R, A...>;
 };
 
+// Lambdas and other callables: the signature of their call operator.
+template <class F>
+struct CallableFn : CallableFn<decltype(&F::operator())> {};
+template <class R, class C, class... A>
+struct CallableFn<R (C::*)(A...) const> {
+  template <template <class, class...> class X>
+  using Apply = X<R, A...>;
+};
+template <class R, class C, class... A>
+struct CallableFn<R (C::*)(A...)> {
+  template <template <class, class...> class X>
+  using Apply = X<R, A...>;
+};
+
 template <class T, class R, class... A>
 struct MethodThunk {
   template <class F>
@@ -232,7 +247,7 @@ class TypeBuilder {
     plat::Method m = MakeMethod<F>(std::move(name), vis);
     m.call = Info::template Apply<Thunk>::Make(fn);
     m.callOwn = m.call;
-    t_.AddMethod(std::move(m));
+    last_ = &t_.AddMethod(std::move(m));
     return *this;
   }
 
@@ -246,7 +261,7 @@ class TypeBuilder {
     m.isVirtual = true;
     m.call = Info::template Apply<Thunk>::Make(fn);
     m.callOwn = Info::template Apply<Thunk>::Make(own);
-    t_.AddMethod(std::move(m));
+    last_ = &t_.AddMethod(std::move(m));
     return *this;
   }
 
@@ -256,6 +271,79 @@ class TypeBuilder {
     m.name = std::move(name);
     m.visibility = vis;
     t_.AddMethod(std::move(m));
+    return *this;
+  }
+
+  // A static property: a getter `V()` and, optionally, a setter `void(V)` (functions or lambdas).
+  template <class G, class S = std::nullptr_t>
+  TypeBuilder& StaticProperty(std::string name, G getter, S setter = nullptr, Visibility vis = Visibility::Public) {
+    using V = std::remove_cvref_t<decltype(getter())>;
+    Member m;
+    m.name = std::move(name);
+    m.type = &TypeOf<V>();
+    m.isProperty = true;
+    m.isStatic = true;
+    m.visibility = vis;
+    m.get = [getter](const Value&) { return Value(getter()); };
+    if constexpr (!std::is_same_v<S, std::nullptr_t>)
+      m.set = [setter](const Value&, const Value& v) { setter(v.As<V>()); };
+    t_.AddMember(std::move(m));
+    return *this;
+  }
+
+  // An instance property read (and optionally written) through callables taking the receiver.
+  template <class G, class S = std::nullptr_t>
+  TypeBuilder& PropertyFn(std::string name, G getter, S setter = nullptr, Visibility vis = Visibility::Public) {
+    using V = std::remove_cvref_t<decltype(getter(std::declval<T&>()))>;
+    Member m;
+    m.name = std::move(name);
+    m.type = &TypeOf<V>();
+    m.isProperty = true;
+    m.visibility = vis;
+    m.get = [getter](const Value& self) { return Value(getter(detail::ReceiverOf<T>(self))); };
+    if constexpr (!std::is_same_v<S, std::nullptr_t>)
+      m.set = [setter](const Value& self, const Value& v) { setter(detail::ReceiverOf<T>(self), v.As<V>()); };
+    t_.AddMember(std::move(m));
+    return *this;
+  }
+
+  // An instance method written as a callable whose first parameter is the receiver (`T&`):
+  // adapters from what a module passes to what the C++ operation takes.
+  template <class F>
+    requires(!std::is_member_function_pointer_v<F>)
+  TypeBuilder& MethodFn(std::string name, F fn, Visibility vis = Visibility::Public) {
+    plat::Method m = detail::CallableFn<F>::template Apply<ReceiverFirst>::Make(std::move(fn));
+    m.name = std::move(name);
+    m.visibility = vis;
+    last_ = &t_.AddMethod(std::move(m));
+    return *this;
+  }
+
+  // A static method written as a callable.
+  template <class F>
+    requires(!std::is_pointer_v<F>)
+  TypeBuilder& StaticFn(std::string name, F fn, Visibility vis = Visibility::Public) {
+    plat::Method m = detail::CallableFn<F>::template Apply<StaticInfo>::Make(std::move(fn));
+    m.name = std::move(name);
+    m.visibility = vis;
+    last_ = &t_.AddMethod(std::move(m));
+    return *this;
+  }
+
+  // The method added last returns its results as a list of several (out-parameters): a script
+  // receives them as separate values.
+  TypeBuilder& SpreadsResults() {
+    if (last_) last_->spreadsResults = true;
+    return *this;
+  }
+
+  // Names the parameters of the method added last, for error messages and documentation.
+  TypeBuilder& Names(std::initializer_list<std::string_view> names) {
+    if (last_) {
+      std::size_t i = 0;
+      for (std::string_view n : names)
+        if (i < last_->params.size()) last_->params[i++].name = std::string(n);
+    }
     return *this;
   }
 
@@ -293,6 +381,26 @@ class TypeBuilder {
     }
   };
 
+  // R(T& self, A...): the receiver is read from `self`, the rest from the arguments.
+  template <class R, class Self, class... A>
+  struct ReceiverFirst {
+    template <class F>
+    static plat::Method Make(F fn) {
+      static_assert(std::is_same_v<std::remove_cvref_t<Self>, T>, "the first parameter is the receiver, T&");
+      plat::Method m;
+      m.params = detail::ParamsOf<A...>();
+      m.returnType = detail::ReturnOf<R>();
+      m.call = [fn](const Value& self, std::span<const Value> args) -> Value {
+        T& obj = detail::ReceiverOf<T>(self);
+        return detail::Apply<R, A...>::Run([&](auto&&... a) -> decltype(auto) {
+          return fn(obj, std::forward<decltype(a)>(a)...);
+        }, args);
+      };
+      m.callOwn = m.call;
+      return m;
+    }
+  };
+
   template <class R, class... A>
   struct Signature {
     static void Fill(plat::Method& m) {
@@ -311,6 +419,7 @@ class TypeBuilder {
   }
 
   Type& t_;
+  plat::Method* last_ = nullptr;
 };
 
 namespace detail {
@@ -378,8 +487,46 @@ const Type& InterfaceType(std::string_view fullName) {
       &FillInterface<Self>);
 }
 
+// Adds members to a type defined elsewhere (PLAT_EXTEND): what a higher layer offers a module by
+// the type's name, such as an interface's operations in the forms a script can pass.
+template <class Self>
+bool Extend(void (*fill)(TypeBuilder<Self>&)) {
+  Type& t = const_cast<Type&>(TypeOf<Self>());
+  DefinitionLock lock;
+  TypeBuilder<Self> b(t);
+  fill(b);
+  return true;
+}
+
+// The descriptor behind PLAT_STATIC_TYPE: a class of static members only, never created.
+template <class Self>
+void FillStatic(Type& t) {
+  if constexpr (Reflectable<Self>) {
+    TypeBuilder<Self> b(t);
+    Self::Reflect(b);
+  }
+}
+
+template <class Self>
+const Type& StaticClassType(std::string_view fullName) {
+  return DefineOnce<Self>(
+      [&]() -> Type& {
+        return TypeRegistry::Get().Register({std::string(fullName), std::string(kFrameworkAssembly), TypeKind::Class,
+                                             TypeOrigin::Framework, &Object::StaticType(), &typeid(Self)});
+      },
+      &FillStatic<Self>);
+}
+
 }  // namespace detail
 }  // namespace plat
+
+// At start-up, runs the body with a builder of the existing descriptor of Self. Used once per
+// (Self, Tag) in a source file linked into the program:
+//   PLAT_EXTEND(Tavorine::ILogService, LogByName, t) { t.MethodFn("Debug", ...); }
+#define PLAT_EXTEND(Self, Tag, builder)                                                            \
+  static void PlatExtend_##Tag(::plat::TypeBuilder<Self>& builder);                                \
+  [[maybe_unused]] static const bool platExtended_##Tag = ::plat::detail::Extend<Self>(&PlatExtend_##Tag); \
+  static void PlatExtend_##Tag(::plat::TypeBuilder<Self>& builder)
 
 // Registers a virtual method by name so that both the normal call and this class's own body
 // (for a derived type's "call the parent's version") are reachable.

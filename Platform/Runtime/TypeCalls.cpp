@@ -32,16 +32,22 @@ bool IsReference(const Type& t) {
          t.Kind() == TypeKind::List || t.Kind() == TypeKind::Map || &t == &BuiltinType(Builtin::String);
 }
 
-// Whether an argument fits a parameter well enough to pick an overload.
-bool Fits(const Value& v, const Parameter& p) {
-  if (!p.type || p.type == &Object::StaticType()) return true;
-  if (v.IsNull()) return IsReference(*p.type);
-  if (v.IsNumber()) return IsNumeric(*p.type) || (p.type->IsEnum() && v.IsIntegral());
-  const Type* vt = v.GetType();
-  return vt && vt->IsA(*p.type);
-}
+bool Fits(const Value& v, const Parameter& p) { return p.Accepts(v); }
 
 }  // namespace
+
+bool Parameter::Accepts(const Value& v) const {
+  if (!type || type == &Object::StaticType()) return true;
+  if (v.IsNull()) return IsReference(*type) || type == &BuiltinType(Builtin::Delegate);
+  if (v.IsNumber()) return IsNumeric(*type) || (type->IsEnum() && v.IsIntegral());
+  if (type == &BuiltinType(Builtin::Bytes)) return v.Kind() == ValueKind::Bytes || v.Kind() == ValueKind::List;
+  const Type* vt = v.GetType();
+  if (!vt) return false;
+  // A framework object held as a script object's bridge, or a live scene object.
+  if (vt->IsA(*type)) return true;
+  if (const Object* o = v.ObjectOrBridge()) return o->GetType().IsA(*type);
+  return false;
+}
 
 Value Method::Invoke(const Value& self, std::span<const Value> args) const {
   CheckArity(*this, args.size());

@@ -4,6 +4,8 @@
 
 #include "Platform/Base/Console.h"
 #include "Platform/Base/MainThread.h"
+#include "Platform/Runtime/Delegate.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/SceneManager.h"
 #include "Platform/Scene/Timers.h"
@@ -172,6 +174,8 @@ void UnZipFileAsyncForModule(const std::string& zipFile, const std::string& file
 
 void SetGraphicLevelForModule(int level) { CoreUtils::SetGraphicLevel(level); }
 
+using Bytes = CoreUtils::Bytes;
+
 const plat::Type& RegisterCoreUtils() {
   plat::Type& t = plat::TypeRegistry::Get().Register({"Tavorine.CoreUtils", std::string(plat::kFrameworkAssembly),
                                                       plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
@@ -190,6 +194,37 @@ const plat::Type& RegisterCoreUtils() {
   TAV_REFLECT_SERVICE(inputManager, IInputManager)
   TAV_REFLECT_SERVICE(uiManager, IUIManager)
 #undef TAV_REFLECT_SERVICE
+  // The same services as properties, the form a module reads them in: CoreUtils.logService.
+#define TAV_SERVICE_PROPERTY(Getter, I)                                                        \
+  b.StaticProperty(#Getter, [] { return plat::Value(CoreUtils::Getter()); },                    \
+                   [](const plat::Value& v) { CoreUtils::Getter(v.As<std::shared_ptr<I>>()); });
+  TAV_SERVICE_PROPERTY(adService, IADService)
+  TAV_SERVICE_PROPERTY(logService, ILogService)
+  TAV_SERVICE_PROPERTY(assetService, IAssetService)
+  TAV_SERVICE_PROPERTY(netService, INetServcice)
+  TAV_SERVICE_PROPERTY(hotService, IHotFixService)
+  TAV_SERVICE_PROPERTY(dataService, IDataService)
+  TAV_SERVICE_PROPERTY(audioService, IAudioService)
+  TAV_SERVICE_PROPERTY(inputManager, IInputManager)
+  TAV_SERVICE_PROPERTY(uiManager, IUIManager)
+#undef TAV_SERVICE_PROPERTY
+  b.StaticProperty(
+      "m_graphic_level", [] { return CoreUtils::GetGraphicLevel(); },
+      [](CoreUtils::GraphicLevel level) { CoreUtils::SetGraphicLevel(static_cast<int>(level)); });
+  // In place on the byte array the module holds.
+  b.StaticFn("Decrypt", [](const std::shared_ptr<Bytes>& data) {
+     if (!data) throw plat::ArgumentNullError("CoreUtils.Decrypt: no data");
+     CoreUtils::Decrypt(*data);
+   }).Names({"data"});
+  b.StaticFn("Encrypt", [](const std::shared_ptr<Bytes>& data) {
+     if (!data) throw plat::ArgumentNullError("CoreUtils.Encrypt: no data");
+     CoreUtils::Encrypt(*data);
+   }).Names({"data"});
+  b.StaticFn("LoadFileAsync", [](const std::string& path, plat::Delegate<void(Bytes)> completed) {
+     CoreUtils::LoadFileAsync(path, [completed](Bytes bytes) {
+       if (completed) completed(std::move(bytes));
+     });
+   }).Names({"path", "completed"});
   b.Static("ClearCore", &CoreUtils::ClearCore)
       .Static("GetFileMd5", &CoreUtils::GetFileMd5)
       .Static("GetGraphicLevel", &CoreUtils::GetGraphicLevel)

@@ -18,6 +18,8 @@ std::shared_ptr<IPluginManager>& Slot() {
 void PluginManager::Reflect(plat::TypeBuilder<PluginManager>& t) {
   t.Implements<IPluginManager>();
   t.Static("Instance", &PluginManager::Instance);
+  // Read as a property by a module: PluginManager.Instance.
+  t.StaticProperty("Instance", [] { return plat::Value(PluginManager::Instance()); });
   t.Method("FindModule", &PluginManager::FindModuleNamed);
   t.Method("GetInitTime", &PluginManager::GetInitTime);
   t.Method("GetNowTime", &PluginManager::GetNowTime);

@@ -1,6 +1,8 @@
 #include "Tavorine/Core/VersionUtil.h"
 
 #include "Platform/App/Application.h"
+#include "Platform/Runtime/TypeBuilder.h"
+#include "Platform/Runtime/TypeRegistry.h"
 #include "Tavorine/Core/Errors.h"
 #include "Tavorine/Core/InvariantNumbers.h"
 #include "Tavorine/Core/SecurePlayerPrefs.h"
@@ -83,5 +85,33 @@ std::int64_t VersionUtil::GetVersionNumber() {
 }
 
 std::string VersionUtil::GetVersionStr() { return GetVersionStr(GetVersionNumber()); }
+
+std::string VersionUtil::GetPlatform() { return plat::Application::platform(); }
+
+namespace {
+
+// What the game-rules module reads by name: the version text, the hot-fix folder and number.
+const plat::Type& RegisterVersionUtil() {
+  plat::Type& t = plat::TypeRegistry::Get().Register({"Tavorine.VersionUtil", std::string(plat::kFrameworkAssembly),
+                                                      plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
+                                                      &typeid(VersionUtil)});
+  plat::TypeBuilder<VersionUtil> b(t);
+  b.Static("GetVersionStr", static_cast<std::string (*)()>(&VersionUtil::GetVersionStr))
+      .Static("GetVersionStr", static_cast<std::string (*)(std::int64_t)>(&VersionUtil::GetVersionStr))
+      .Names({"versionNumber"})
+      .Static("GetVersionNumber", static_cast<std::int64_t (*)()>(&VersionUtil::GetVersionNumber))
+      .Static("GetPlatform", &VersionUtil::GetPlatform)
+      .Static("HasHotfix", &VersionUtil::HasHotfix);
+  b.StaticProperty("HotfixVersionPath", [] { return VersionUtil::HotfixVersionPath(); })
+      .StaticProperty("HotfixRuntimePath", [] { return VersionUtil::HotfixRuntimePath(); })
+      .StaticProperty("HotFixKey", [] { return VersionUtil::HotFixKey(); })
+      .StaticProperty("HotfixNumber", [] { return VersionUtil::HotfixNumber(); },
+                      [](std::int32_t n) { VersionUtil::SetHotfixNumber(n); });
+  return t;
+}
+
+[[maybe_unused]] const plat::Type& kVersionUtilType = RegisterVersionUtil();
+
+}  // namespace
 
 }  // namespace Tavorine

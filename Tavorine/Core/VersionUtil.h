@@ -46,6 +46,8 @@ class VersionUtil {
   static std::string HotfixContentorixPath(std::string_view catalogFolder);
   static std::int64_t GetVersionNumber();
   static std::string GetVersionStr();
+  // The platform name as the content catalog service names it.
+  static std::string GetPlatform();
 };
 
 }  // namespace Tavorine

@@ -5,7 +5,9 @@
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Guid.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Runtime/TypeOf.h"
+#include "Platform/Runtime/TypeRegistry.h"
 
 namespace Tavorine {
 namespace {
@@ -113,4 +115,77 @@ plat::Value ReflectionAssist::TypeConvert(const plat::Type& rType, std::string_v
   throw plat::InvalidCastError(fmt::format("text cannot be converted to {}", rType.FullName()));
 }
 
+}  // namespace Tavorine
+
+namespace Tavorine {
+namespace {
+
+// By name for the game-rules module: flag sets are integers (the flags' bits), type lists and
+// argument lists sequences.
+using Flags = ReflectionAssist::Flags;
+Flags FlagsOf(std::int64_t bits) { return Flags(static_cast<std::uint32_t>(bits)); }
+std::int64_t BitsOf(Flags f) { return static_cast<std::int64_t>(static_cast<std::uint32_t>(f)); }
+
+plat::ArgList ArgsOf(const plat::Value& list) {
+  if (list.IsNull()) return plat::ArgList::Empty();
+  const auto* items = list.Items();
+  if (!items) throw plat::InvalidCastError("ReflectionAssist: parameters must be a sequence");
+  return plat::ArgList(items->items);
+}
+
+std::vector<const plat::Type*> TypesOf(const plat::Value& list) {
+  std::vector<const plat::Type*> out;
+  if (list.IsNull()) return out;
+  const auto* items = list.Items();
+  if (!items) throw plat::InvalidCastError("ReflectionAssist: parameter types must be a sequence");
+  for (const plat::Value& v : items->items) out.push_back(v.As<const plat::Type*>());
+  return out;
+}
+
+const plat::Type& Required(const plat::Type* t) {
+  if (!t) throw plat::ArgumentNullError("ReflectionAssist: no type given");
+  return *t;
+}
+
+const plat::Type& RegisterReflectionAssist() {
+  plat::Type& t = plat::TypeRegistry::Get().Register({"Tavorine.ReflectionAssist", std::string(plat::kFrameworkAssembly),
+                                                      plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
+                                                      &typeid(ReflectionAssist)});
+  plat::TypeBuilder<ReflectionAssist> b(t);
+  b.StaticProperty("flags_common", [] { return BitsOf(ReflectionAssist::flags_common); })
+      .StaticProperty("flags_public", [] { return BitsOf(ReflectionAssist::flags_public); })
+      .StaticProperty("flags_nonpublic", [] { return BitsOf(ReflectionAssist::flags_nonpublic); })
+      .StaticProperty("flags_all", [] { return BitsOf(ReflectionAssist::flags_all); })
+      .StaticProperty("flags_method_inst", [] { return BitsOf(ReflectionAssist::flags_method_inst); })
+      .StaticProperty("flags_method", [] { return BitsOf(ReflectionAssist::flags_method); })
+      .StaticProperty("empty_types", [] { return plat::Value::List(); });
+  b.StaticFn("MethodMember", [](const plat::Value& o, const std::string& name, std::int64_t flags,
+                                const plat::Value& params) {
+     return ReflectionAssist::MethodMember(o, name, FlagsOf(flags), ArgsOf(params));
+   }).Names({"rObject", "rMemberName", "rBindFlags", "rParams"});
+  b.StaticFn("CreateInstance", [](const plat::Type* type, std::int64_t flags) {
+     return ReflectionAssist::CreateInstance(Required(type), FlagsOf(flags));
+   }).Names({"rType", "rBindFlags"});
+  b.StaticFn("Construct", [](const plat::Type* type) { return ReflectionAssist::Construct(Required(type)); })
+      .Names({"rType"});
+  b.StaticFn("Construct", [](const plat::Type* type, const plat::Value& types, const plat::Value& params) {
+     const std::vector<const plat::Type*> ts = TypesOf(types);
+     return ReflectionAssist::Construct(Required(type), ts, ArgsOf(params));
+   }).Names({"rType", "rTypes", "rParams"});
+  b.StaticFn("GetAttrMember", [](const plat::Value& o, const std::string& name, std::int64_t flags) {
+     return ReflectionAssist::GetAttrMember(o, name, FlagsOf(flags));
+   }).Names({"rObject", "rMemberName", "rBindFlags"});
+  b.StaticFn("SetAttrMember", [](const plat::Value& o, const std::string& name, std::int64_t flags,
+                                 const plat::Value& params) {
+     ReflectionAssist::SetAttrMember(o, name, FlagsOf(flags), ArgsOf(params));
+   }).Names({"rObject", "rMemberName", "rBindFlags", "rParams"});
+  b.StaticFn("TypeConvert", [](const plat::Type* type, const std::string& text) {
+     return ReflectionAssist::TypeConvert(Required(type), text);
+   }).Names({"rType", "rValueStr"});
+  return t;
+}
+
+[[maybe_unused]] const plat::Type& kReflectionAssistType = RegisterReflectionAssist();
+
+}  // namespace
 }  // namespace Tavorine

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/Lifetime.h"
+#include "Platform/Runtime/ByName.h"
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Tavorine/Hotfix/Lua/LuaCall.h"
@@ -19,8 +21,6 @@ constexpr const char* kBoxMeta = "Tavorine.Value";
 constexpr const char* kBridgeMeta = "Tavorine.Bridge";
 constexpr const char* kCallers = "Tavorine.Callers";
 
-constexpr plat::BindingFlags kInstance = plat::BindingFlags::Instance | plat::BindingFlags::Public;
-constexpr plat::BindingFlags kStatic = plat::BindingFlags::Static | plat::BindingFlags::Public;
 
 struct BridgeBox {
   std::unique_ptr<plat::Object> object;
@@ -107,12 +107,7 @@ int IsNull(lua_State* L) {
 }
 
 int TypeByName(lua_State* L) {
-  const plat::Type* t = plat::TypeRegistry::Get().Find(StringArg(L, 1, "a type name"));
-  if (!t) {
-    lua_pushnil(L);
-    return 1;
-  }
-  DomainOf(L).PushValue(L, plat::Value::OfType(*t));
+  DomainOf(L).PushValue(L, plat::Value::OfType(plat::byname::TypeNamed(StringArg(L, 1, "a type name"))));
   return 1;
 }
 
@@ -151,20 +146,6 @@ int BoxLen(lua_State* L) {
   throw std::invalid_argument(fmt::format("a {} has no length", plat::KindName(v.Kind())));
 }
 
-bool HasMethodNamed(const plat::Type& t, std::string_view name, bool isStatic) {
-  for (const plat::Type* k = &t; k; k = k->Base())
-    for (const plat::Method& m : k->Methods())
-      if (m.name == name && m.isStatic == isStatic && m.visibility == plat::Visibility::Public) return true;
-  return false;
-}
-
-const plat::Type& ReceiverType(const plat::Value& v) {
-  if (v.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
-  const plat::Type* t = v.GetType();
-  if (!t) throw std::invalid_argument("the value has no type");
-  return *t;
-}
-
 std::vector<plat::Value> ReadArgs(lua_State* L, int first) {
   LuaDomain& d = DomainOf(L);
   std::vector<plat::Value> args;
@@ -177,26 +158,25 @@ int CallMember(lua_State* L) {
   const char* p = lua_tolstring(L, lua_upvalueindex(1), &len);
   std::string_view name(p, len);
   LuaDomain& d = DomainOf(L);
-  plat::Value result;
-  if (const auto* type = static_cast<const plat::Type*>(lua_touserdata(L, lua_upvalueindex(2)))) {
-    std::vector<plat::Value> args = ReadArgs(L, 1);
-    const plat::Method* m = type->FindMethod(name, args.size(), kStatic | plat::BindingFlags::InvokeMethod);
-    if (!m)
-      throw plat::MissingMemberError(
-          fmt::format("{} has no static method '{}' taking {} arguments", type->FullName(), name, args.size()));
-    result = m->Invoke({}, args);
-  } else {
+  const auto* type = static_cast<const plat::Type*>(lua_touserdata(L, lua_upvalueindex(2)));
+  plat::Value receiver;
+  if (!type) {
     const plat::Value* self = ToBox(L, 1);
     if (!self) throw std::invalid_argument(fmt::format("call {} with ':' on a host object", name));
-    plat::Value receiver = *self;
-    const plat::Type& rtype = ReceiverType(receiver);
-    std::vector<plat::Value> args = ReadArgs(L, 2);
-    const plat::Method* m = rtype.FindMethod(name, args.size(), kInstance | plat::BindingFlags::InvokeMethod);
-    if (!m)
-      throw plat::MissingMemberError(
-          fmt::format("{} has no method '{}' taking {} arguments", rtype.FullName(), name, args.size()));
-    result = m->Invoke(receiver, args);
+    receiver = *self;
+    if (receiver.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
+    type = receiver.GetType();
+    if (!type) throw std::invalid_argument(fmt::format("a {} has no members", plat::KindName(receiver.Kind())));
   }
+  std::vector<plat::Value> args = ReadArgs(L, receiver.IsNull() ? 1 : 2);
+  const plat::Method& m = plat::byname::PickMethod(*type, name, args, receiver.IsNull());
+  plat::Value result = m.Invoke(receiver, args);
+  // Out-parameters come back as further results.
+  if (m.spreadsResults)
+    if (const auto* items = result.Items()) {
+      for (const plat::Value& v : items->items) d.PushValue(L, v);
+      return int(items->items.size());
+    }
   d.PushValue(L, result);
   return 1;
 }
@@ -220,32 +200,22 @@ void PushCaller(lua_State* L, std::string_view name, const plat::Type* staticTyp
   lua_remove(L, -2);
 }
 
+// obj.Name / T.Name: a field or property is read, a method becomes its caller, an enum value its
+// number; anything else is an error naming the type and the member (never a silent nil).
 int BoxIndex(lua_State* L) {
   const plat::Value& v = Boxed(L, 1);
   std::string key = StringArg(L, 2, "a member name");
-  LuaDomain& d = DomainOf(L);
-  if (v.Kind() == plat::ValueKind::Type) {
-    const plat::Type& t = *v.TypeRef();
-    if (const plat::Member* m = t.FindMember(key, kStatic | plat::BindingFlags::GetField |
-                                                      plat::BindingFlags::GetProperty)) {
-      d.PushValue(L, m->Get({}));
-    } else if (HasMethodNamed(t, key, true)) {
-      PushCaller(L, key, &t);
-    } else {
-      lua_pushnil(L);
-    }
-    return 1;
+  const bool isStatic = v.Kind() == plat::ValueKind::Type;
+  if (!isStatic && v.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
+  const plat::Type* t = isStatic ? v.TypeRef() : v.GetType();
+  if (!t) throw std::invalid_argument(fmt::format("a {} has no members", plat::KindName(v.Kind())));
+  switch (plat::byname::Resolve(*t, key, isStatic)) {
+    case plat::byname::MemberKind::StaticMethod: PushCaller(L, key, t); return 1;
+    case plat::byname::MemberKind::Method: PushCaller(L, key, nullptr); return 1;
+    default: break;
   }
-  plat::Value self = v;
-  const plat::Type& t = ReceiverType(self);
-  if (const plat::Member* m =
-          t.FindMember(key, kInstance | plat::BindingFlags::GetField | plat::BindingFlags::GetProperty)) {
-    d.PushValue(L, m->Get(self));
-  } else if (HasMethodNamed(t, key, false)) {
-    PushCaller(L, key, nullptr);
-  } else {
-    lua_pushnil(L);
-  }
+  plat::Value self = v;  // the box may be collected while the getter runs
+  DomainOf(L).PushValue(L, plat::byname::Get(self, key));
   return 1;
 }
 
@@ -253,22 +223,35 @@ int BoxNewIndex(lua_State* L) {
   plat::Value self = Boxed(L, 1);
   std::string key = StringArg(L, 2, "a member name");
   plat::Value value = DomainOf(L).ReadValue(L, 3);
-  bool isType = self.Kind() == plat::ValueKind::Type;
-  const plat::Type& t = isType ? *self.TypeRef() : ReceiverType(self);
-  const plat::Member* m = t.FindMember(key, (isType ? kStatic : kInstance) | plat::BindingFlags::SetField |
-                                                plat::BindingFlags::SetProperty);
-  if (!m) throw plat::MissingMemberError(fmt::format("{} has no member '{}' to set", t.FullName(), key));
-  m->Set(isType ? plat::Value() : self, value);
+  plat::byname::Set(self, key, value);
   return 0;
 }
 
+// A callback box runs the callback; a type box constructs an object: T(a, b).
 int BoxCall(lua_State* L) {
   plat::Value self = Boxed(L, 1);
-  const auto& core = self.CallbackCore();
-  if (!core) throw std::invalid_argument(fmt::format("a {} cannot be called", plat::KindName(self.Kind())));
   std::vector<plat::Value> args = ReadArgs(L, 2);
-  plat::Value result = core->DynamicInvoke(args);
+  plat::Value result;
+  if (self.Kind() == plat::ValueKind::Type) {
+    result = plat::byname::New(*self.TypeRef(), args);
+  } else {
+    const auto& core = self.CallbackCore();
+    if (!core) throw std::invalid_argument(fmt::format("a {} cannot be called", plat::KindName(self.Kind())));
+    result = core->DynamicInvoke(args);
+  }
   DomainOf(L).PushValue(L, result);
+  return 1;
+}
+
+// hotfix.offers(T, name, kind): whether type T offers `name` as `kind` (the contract list's
+// words: "method", "static-property", ...), as a module would reach it.
+int Offers(lua_State* L) {
+  const plat::Value* v = ToBox(L, 1);
+  if (!v || v->Kind() != plat::ValueKind::Type) throw std::invalid_argument("hotfix.offers: argument 1 must be a host type");
+  const std::string kind = StringArg(L, 3, "a member kind");
+  const plat::byname::MemberKind k = plat::byname::KindNamed(kind);
+  if (k == plat::byname::MemberKind::None) throw std::invalid_argument("hotfix.offers: unknown kind '" + kind + "'");
+  lua_pushboolean(L, plat::byname::Offers(*v->TypeRef(), StringArg(L, 2, "a member name"), k));
   return 1;
 }
 
@@ -314,6 +297,7 @@ void PushNatives(lua_State* L) {
   lua_newtable(L);
   SetFn(L, "isnull", Guarded<IsNull>);
   SetFn(L, "type", Guarded<TypeByName>);
+  SetFn(L, "offers", Guarded<Offers>);
   lua_pushvalue(L, -1);
   lua_setglobal(L, "hotfix");
   lua_setfield(L, -2, "api");

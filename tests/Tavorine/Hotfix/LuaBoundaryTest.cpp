@@ -1,4 +1,5 @@
 // Values and errors crossing between the host and Lua.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -113,7 +114,13 @@ TEST_F(InterpreterTest, HostExceptionsCrossLuaWithTheirType) {
   EXPECT_THROW(hero->Invoke("Throw", {Value(counter)}), plat::InvalidOperationError);
   // Module code can catch it as an ordinary Lua error.
   EXPECT_EQ(hero->Invoke("Caught", {Value(counter)}), Value("false: the counter refused"));
-  EXPECT_THROW(hero->Invoke("AddTo", {Value(counter), Value("not a number")}), plat::FormatError);
+  // A wrong argument type is refused before the call, naming the method and the argument.
+  try {
+    hero->Invoke("AddTo", {Value(counter), Value("not a number")});
+    ADD_FAILURE() << "no error";
+  } catch (const plat::InvalidCastError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("HotfixTest.Counter.Add: argument 1 must be a System.Int32, not a System.String"));
+  }
   EXPECT_THROW(hero->Invoke("AddTwice", {Value(counter)}), plat::MissingMemberError);
 }
 

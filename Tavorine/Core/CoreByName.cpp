@@ -1,0 +1,21 @@
+// The framework core as the game-rules module reaches it by the interfaces' names: every module's
+// lifecycle, the plug-in manager's look-up.
+#include "Platform/Runtime/TypeBuilder.h"
+#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/IPluginManager.h"
+
+namespace Tavorine {
+
+PLAT_EXTEND(IModule, ModuleByName, t) {
+  t.Method("Initialized", &IModule::Initialized)
+      .Method("WaitInitAsync", &IModule::WaitInitAsync)
+      .Names({"complete"});
+}
+
+PLAT_EXTEND(IPluginManager, PluginManagerByName, t) {
+  t.MethodFn("FindModule", [](IPluginManager& pm, const std::string& name) { return pm.FindModule(name); })
+      .Names({"strModuleName"});
+  t.Method("GetInitTime", &IPluginManager::GetInitTime).Method("GetNowTime", &IPluginManager::GetNowTime);
+}
+
+}  // namespace Tavorine
