@@ -12,7 +12,12 @@ void BehaviourBinder::Reflect(plat::TypeBuilder<BehaviourBinder>& t) {
       .Field("fixedUpdateCallback", &BehaviourBinder::fixedUpdateCallback)
       .Field("lateUpdateCallback", &BehaviourBinder::lateUpdateCallback)
       .Method("AddHotFixComponent", &BehaviourBinder::AddHotFixComponent)
-      .Method("RemoveHotFixComponent", &BehaviourBinder::RemoveHotFixComponent);
+      .Method("RemoveHotFixComponent", &BehaviourBinder::RemoveHotFixComponent)
+      .MethodFn("GetHotFixComponent", [](BehaviourBinder& b, const plat::Type* type) {
+        if (!type) throw plat::ArgumentNullError("GetHotFixComponent: no type given");
+        return b.GetHotFixComponent(*type);
+      })
+      .Names({"type"});
 }
 
 std::shared_ptr<ScenoLikeEntity> BehaviourBinder::AddHotFixComponent(std::shared_ptr<ScenoLikeEntity> tmp) {

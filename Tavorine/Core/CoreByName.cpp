@@ -13,6 +13,7 @@ PLAT_EXTEND(IModule, ModuleByName, t) {
 }
 
 PLAT_EXTEND(IPluginManager, PluginManagerByName, t) {
+  t.Implements<IModule>();  // so the lifecycle members are found by this interface's name too
   t.MethodFn("FindModule", [](IPluginManager& pm, const std::string& name) { return pm.FindModule(name); })
       .Names({"strModuleName"});
   t.Method("GetInitTime", &IPluginManager::GetInitTime).Method("GetNowTime", &IPluginManager::GetNowTime);

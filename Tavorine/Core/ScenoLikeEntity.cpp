@@ -4,7 +4,9 @@ namespace Tavorine {
 
 void ScenoLikeEntity::Reflect(plat::TypeBuilder<ScenoLikeEntity>& t) {
   t.Implements<IScenoLike>();
-  t.Field("enable", &ScenoLikeEntity::enable).Field("needUpdate", &ScenoLikeEntity::needUpdate);
+  t.Field("enable", &ScenoLikeEntity::enable)
+      .Field("needUpdate", &ScenoLikeEntity::needUpdate)
+      .Field("transform", &ScenoLikeEntity::transform);
   PLAT_METHOD(t, OnEnable);
   PLAT_METHOD(t, Start);
   PLAT_METHOD(t, Update);

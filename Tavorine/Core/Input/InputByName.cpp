@@ -22,6 +22,7 @@ plat::Value HitValue(const plat::RaycastHit& h) {
 }  // namespace
 
 PLAT_EXTEND(IInputManager, InputByName, t) {
+  t.Implements<IModule>();  // so the lifecycle members are found by this interface's name too
   t.Method("IsTouchedUI", &IInputManager::IsTouchedUI)
       .Method("GetTouchCount", &IInputManager::GetTouchCount)
       .Method("SetIgnoreUITouchPanels", &IInputManager::SetIgnoreUITouchPanels)

@@ -27,6 +27,7 @@ void AddLevel(plat::TypeBuilder<ILogService>& t, const char* name, Level plain, 
 }  // namespace
 
 PLAT_EXTEND(ILogService, LogByName, t) {
+  t.Implements<IModule>();  // so the lifecycle members are found by this interface's name too
   AddLevel(t, "Debug", &ILogService::Debug, &ILogService::Debug, &ILogService::Debug, &ILogService::Debug);
   AddLevel(t, "Info", &ILogService::Info, &ILogService::Info, &ILogService::Info, &ILogService::Info);
   AddLevel(t, "Warn", &ILogService::Warn, &ILogService::Warn, &ILogService::Warn, &ILogService::Warn);

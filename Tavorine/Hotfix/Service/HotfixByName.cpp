@@ -62,6 +62,7 @@ const IHotfixObject* HandleIn(HotfixObjectHandle* h) { return h ? h->Raw() : nul
 }  // namespace
 
 PLAT_EXTEND(IHotFixService, HotfixByName, t) {
+  t.Implements<IModule>();  // so the lifecycle members are found by this interface's name too
   t.Method("GetHotfixMode", &IHotFixService::GetHotfixMode)
       .Method("GetAppdomain", &IHotFixService::GetAppdomain);
   t.MethodFn("Instantiate", [](IHotFixService& s, const std::string& name, const plat::Value& args) {

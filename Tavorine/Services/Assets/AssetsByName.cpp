@@ -79,6 +79,7 @@ IAssetService::InstanceCallback InstanceCompletion(InstanceDone completed) {
 }  // namespace
 
 PLAT_EXTEND(IAssetService, AssetsByName, t) {
+  t.Implements<IModule>();  // so the lifecycle members are found by this interface's name too
   t.MethodFn("LoadFile", [](IAssetService& s, const std::string& path, bool readHotfix) {
      return s.LoadFile(path, readHotfix);
    }).Names({"path", "readHotfix"});

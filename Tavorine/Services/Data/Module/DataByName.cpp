@@ -43,6 +43,7 @@ class TableHandle final : public plat::Object {
 }  // namespace
 
 PLAT_EXTEND(IDataService, DataByName, t) {
+  t.Implements<IModule>();  // so the lifecycle members are found by this interface's name too
   t.Method("GetDataMode", &IDataService::GetDataMode);
   t.MethodFn("QueryRecord", [](IDataService& s, std::int32_t id, const plat::Type* type) {
      return s.QueryRecord(id, RecordType(type));

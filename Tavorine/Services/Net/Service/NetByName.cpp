@@ -59,6 +59,7 @@ const plat::Type& RegisterCrypt() {
 }  // namespace
 
 PLAT_EXTEND(INetServcice, NetByName, t) {
+  t.Implements<IModule>();  // so the lifecycle members are found by this interface's name too
   t.MethodFn("CreateClient", [](INetServcice& s, NetConnectEvent connectEvent, NetReceiveEvent reciveEvent) {
      return s.CreateClient(std::move(connectEvent), std::move(reciveEvent));
    }).Names({"connectEvent", "reciveEvent"});
