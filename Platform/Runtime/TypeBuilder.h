@@ -270,7 +270,7 @@ class TypeBuilder {
     plat::Method m = detail::FreeFn<F*>::template Apply<StaticInfo>::Make(fn);
     m.name = std::move(name);
     m.visibility = vis;
-    t_.AddMethod(std::move(m));
+    last_ = &t_.AddMethod(std::move(m));
     return *this;
   }
 

@@ -40,7 +40,8 @@ bool Parameter::Accepts(const Value& v) const {
   if (!type || type == &Object::StaticType()) return true;
   if (v.IsNull()) return IsReference(*type) || type == &BuiltinType(Builtin::Delegate);
   if (v.IsNumber()) return IsNumeric(*type) || (type->IsEnum() && v.IsIntegral());
-  if (type == &BuiltinType(Builtin::Bytes)) return v.Kind() == ValueKind::Bytes || v.Kind() == ValueKind::List;
+  if (type == &BuiltinType(Builtin::Bytes))
+    return v.Kind() == ValueKind::Bytes || v.Kind() == ValueKind::List || v.Kind() == ValueKind::String;
   const Type* vt = v.GetType();
   if (!vt) return false;
   // A framework object held as a script object's bridge, or a live scene object.

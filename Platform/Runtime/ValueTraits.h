@@ -210,6 +210,8 @@ struct ValueTraits<Bytes> {
       for (const Value& x : l->items) out.push_back(x.As<std::uint8_t>());
       return out;
     }
+    // A script's strings are byte strings.
+    if (const std::string* s = v.Get<std::string>()) return Bytes(s->begin(), s->end());
     v.ThrowCast("System.Byte[]");
   }
   static Bytes Cast(const Value& v) {

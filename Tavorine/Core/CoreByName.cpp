@@ -19,4 +19,7 @@ PLAT_EXTEND(IPluginManager, PluginManagerByName, t) {
   t.Method("GetInitTime", &IPluginManager::GetInitTime).Method("GetNowTime", &IPluginManager::GetNowTime);
 }
 
+// Called from the implementing class's registration, so this file is linked wherever it is.
+bool PluginManagerByNameLinked() { return platExtended_PluginManagerByName; }
+
 }  // namespace Tavorine

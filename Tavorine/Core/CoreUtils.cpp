@@ -176,11 +176,21 @@ void SetGraphicLevelForModule(int level) { CoreUtils::SetGraphicLevel(level); }
 
 using Bytes = CoreUtils::Bytes;
 
+}  // namespace
+
+// The by-name faces of the interfaces every program with the core has.
+bool AssetsByNameLinked();
+bool LogByNameLinked();
+
+namespace {
+
 const plat::Type& RegisterCoreUtils() {
   plat::Type& t = plat::TypeRegistry::Get().Register({"Tavorine.CoreUtils", std::string(plat::kFrameworkAssembly),
                                                       plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
                                                       &typeid(CoreUtils)});
   plat::TypeBuilder<CoreUtils> b(t);
+  AssetsByNameLinked();
+  LogByNameLinked();
 #define TAV_REFLECT_SERVICE(Getter, I)                                              \
   b.Static(#Getter, static_cast<std::shared_ptr<I> (*)()>(&CoreUtils::Getter));     \
   b.Static(#Getter, static_cast<void (*)(std::shared_ptr<I>)>(&CoreUtils::Getter));

@@ -15,7 +15,10 @@ std::shared_ptr<IPluginManager>& Slot() {
 }
 }  // namespace
 
+bool PluginManagerByNameLinked();
+
 void PluginManager::Reflect(plat::TypeBuilder<PluginManager>& t) {
+  PluginManagerByNameLinked();  // the by-name face of the interface
   t.Implements<IPluginManager>();
   t.Static("Instance", &PluginManager::Instance);
   // Read as a property by a module: PluginManager.Instance.

@@ -47,4 +47,7 @@ PLAT_EXTEND(IInputManager, InputByName, t) {
    }).Names({"x", "y"}).SpreadsResults();
 }
 
+// Called from the implementing class's registration, so this file is linked wherever it is.
+bool InputByNameLinked() { return platExtended_InputByName; }
+
 }  // namespace Tavorine

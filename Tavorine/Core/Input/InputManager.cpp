@@ -41,20 +41,15 @@ void detail::LogInputCallbackError(std::exception_ptr e) {
   }
 }
 
+bool InputByNameLinked();
+
 void InputManager::Reflect(plat::TypeBuilder<InputManager>& t) {
+  InputByNameLinked();  // the by-name face of the interface
   t.Implements<IInputManager>();
   t.Constructor<>();
   t.StaticField("IsBgActived", &InputManager::IsBgActived);
-  t.Method("IsTouchedUI", &InputManager::IsTouchedUI);
+  // The operations are reached through Tavorine.IInputManager (InputByName.cpp).
   t.Method("IsTouchUIGiven", &InputManager::IsTouchUIGiven);
-  t.Method("SetIgnoreUITouchPanels", &InputManager::SetIgnoreUITouchPanels);
-  t.Method("GetTouchCount", &InputManager::GetTouchCount);
-  t.Method("AddTouchEvent", &InputManager::AddTouchEvent);
-  t.Method("RemoveTouchEvent", &InputManager::RemoveTouchEvent);
-  t.Method("AddTouch2DEvent", &InputManager::AddTouch2DEvent);
-  t.Method("RemoveTouch2DEvent", &InputManager::RemoveTouch2DEvent);
-  t.Method("SetTouchZoomEvent", &InputManager::SetTouchZoomEvent);
-  t.Method("SetTouch3DEvent", &InputManager::SetTouch3DEvent);
 }
 
 // ---- lifecycle ----

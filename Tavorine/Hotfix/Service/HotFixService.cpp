@@ -35,7 +35,10 @@ void LogNotLoaded(const std::string& from, std::string_view why) {
 
 }  // namespace
 
+bool HotfixByNameLinked();
+
 void HotFixService::Reflect(plat::TypeBuilder<HotFixService>& t) {
+  HotfixByNameLinked();  // the by-name face of the interface
   t.Implements<IHotFixService>();
   t.Constructor<>();
   t.Method("GetHotfixMode", &HotFixService::GetHotfixMode);

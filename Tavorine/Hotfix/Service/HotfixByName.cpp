@@ -84,4 +84,7 @@ PLAT_EXTEND(IHotFixService, HotfixByName, t) {
       .Names({"rTypeName", "rMethodName", "rArgs"});
 }
 
+// Called from the implementing class's registration, so this file is linked wherever it is.
+bool HotfixByNameLinked() { return platExtended_HotfixByName; }
+
 }  // namespace Tavorine

@@ -13,7 +13,9 @@
 
 namespace Tavorine {
 
-void BaseAssetService::Reflect(plat::TypeBuilder<BaseAssetService>& t) { t.Implements<IAssetService>(); }
+void BaseAssetService::Reflect(plat::TypeBuilder<BaseAssetService>& t) {
+  t.Implements<IAssetService>();
+}
 
 BaseAssetService::BaseAssetService() = default;
 BaseAssetService::~BaseAssetService() = default;

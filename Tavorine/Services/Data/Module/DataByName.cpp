@@ -67,4 +67,7 @@ PLAT_EXTEND(IDataService, DataByName, t) {
   t.Descriptor().AddMethod(std::move(table));
 }
 
+// Called from the implementing class's registration, so this file is linked wherever it is.
+bool DataByNameLinked() { return platExtended_DataByName; }
+
 }  // namespace Tavorine

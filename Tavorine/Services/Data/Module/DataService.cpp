@@ -6,7 +6,12 @@
 
 namespace Tavorine {
 
-void DataService::Reflect(plat::TypeBuilder<DataService>& t) { t.Implements<IDataService>(); }
+bool DataByNameLinked();
+
+void DataService::Reflect(plat::TypeBuilder<DataService>& t) {
+  DataByNameLinked();  // the by-name face of the interface
+  t.Implements<IDataService>();
+}
 
 DataService::DataService(std::unique_ptr<DataTables> tables) : tables_(std::move(tables)) {}
 

@@ -84,4 +84,7 @@ PLAT_EXTEND(INetClient, NetClientByName, t) {
       .Names({"packet"});
 }
 
+// Called from the implementing class's registration, so this file is linked wherever it is.
+bool NetByNameLinked() { return platExtended_NetByName; }
+
 }  // namespace Tavorine

@@ -4,10 +4,7 @@ namespace Tavorine {
 
 void NetClient::Reflect(plat::TypeBuilder<NetClient>& t) {
   t.Implements<INetClient>();
-  t.Method("Connect", &NetClient::Connect);
-  t.Method("Disconnect", &NetClient::Disconnect);
-  t.Method("Reconnect", &NetClient::Reconnect);
-  t.Method("Send", static_cast<void (NetClient::*)(const Packet&)>(&NetClient::Send));
+  // The operations are reached through Tavorine.INetClient (NetByName.cpp).
 }
 
 NetClient::NetClient(NetConnectEvent connectEvent, NetReceiveEvent reciveEvent,

@@ -8,7 +8,10 @@
 
 namespace Tavorine {
 
+bool NetByNameLinked();
+
 void NetService::Reflect(plat::TypeBuilder<NetService>& t) {
+  NetByNameLinked();  // the by-name face of the interface
   t.Implements<INetServcice>();
   t.Constructor<>();
 }

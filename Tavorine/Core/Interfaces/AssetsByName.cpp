@@ -3,7 +3,7 @@
 // reach it as scene handles.
 #include <memory>
 
-#include "Platform/Catalog/TextAsset.h"
+#include "Platform/Catalog/TextAsset.h"  // a plain struct: no link to the catalog
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
@@ -130,5 +130,8 @@ PLAT_EXTEND(IAssetService, AssetsByName, t) {
    }).Names({"obj", "fadeTime"});
   t.MethodFn("UnloadUnusedAssets", [](IAssetService& s) { s.UnloadUnusedAssets(); });
 }
+
+// Called from the registration of CoreUtils, so this file is linked wherever the core is.
+bool AssetsByNameLinked() { return platExtended_AssetsByName; }
 
 }  // namespace Tavorine

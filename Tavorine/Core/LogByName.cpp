@@ -36,4 +36,7 @@ PLAT_EXTEND(ILogService, LogByName, t) {
   t.MethodFn("SetLogDir", [](ILogService& s, const std::string& dir) { s.SetLogDir(dir); }).Names({"logDir"});
 }
 
+// Called from the registration of CoreUtils, so this file is linked wherever the core is.
+bool LogByNameLinked() { return platExtended_LogByName; }
+
 }  // namespace Tavorine
