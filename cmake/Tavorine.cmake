@@ -14,6 +14,12 @@ function(tav_library name)
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    # The framework's and the client's libraries, for programs that link them all whole (the
+    # module contract's test): their classes register with the type registry when linked.
+    file(RELATIVE_PATH lrel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(lrel MATCHES "^(Tavorine|Client)/")
+      set_property(GLOBAL APPEND PROPERTY TAV_REGISTERING_LIBRARIES ${name})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   else()

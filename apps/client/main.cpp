@@ -20,6 +20,7 @@
 
 #include "Platform/App/AppSettings.h"
 #include "Platform/App/Application.h"
+#include "apps/client/InputReplay.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Scene/Engine.h"
@@ -42,6 +43,7 @@ struct Options {
   long long frames = 0;  // 0: until stopped
   float fps = 60.0f;
   std::string pluginConfig;
+  std::string replay;  // --replay FILE (InputReplay.h)
 };
 Options g_options;
 
@@ -117,6 +119,9 @@ std::optional<int> ReadCommandLine(int argc, char** argv, plat::AppSettings& set
   app.add_option("--plugin-config", g_options.pluginConfig,
                  "A plain plug-in configuration used instead of the content folder's scrambled \"Plugin.xml\"")
       ->type_name("FILE");
+  app.add_option("--replay", g_options.replay,
+                 "Play a script of touches, mouse and keys at given frames as the input (docs/modules.md)")
+      ->type_name("FILE");
   return tav::cli::Parse(app, "[--content DIR] [--frames N] [--fps F] [--plugin-config FILE] [options]", argc, argv);
 }
 
@@ -177,6 +182,7 @@ int main(int argc, char** argv) {
   plat::AppSettings settings = plat::Application::Settings();
   try {
     if (auto code = ReadCommandLine(argc, argv, settings)) return *code;
+    if (!g_options.replay.empty()) client::InstallInputReplay(g_options.replay);
   } catch (const std::exception& e) {
     plat::Console::Error(std::string("client: ") + e.what());
     return tav::cli::kUsageExit;

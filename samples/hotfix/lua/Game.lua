@@ -31,6 +31,7 @@ function Game:Initialize(pluginManager, serviceName)
     local ok = data:QueryRecord(1, LanguageDefine)
     self.info("Hotfix.Game: Language record 1 reads \"" .. ok.en .. "\"")
   end
+  self:ListenToTouches()
   self:PlaySound("Sound_Ui_CommonOpenUi")
   local assets = service("assetService")
   if assets then
@@ -51,6 +52,17 @@ function Game:PlaySound(name)
       info(string.format("Hotfix.Game: sound %s playing (volume %.2f)", h:GetAudioName(), h.Volume))
     end
   end)
+end
+
+-- Touches reach the module through the input module's callbacks (try them with the client's
+-- --replay samples/replay/tap.txt).
+function Game:ListenToTouches()
+  local input = service("inputManager")
+  if not input then return end
+  local info = self.info
+  input:AddTouchEvent(function(x, y) info(string.format("Hotfix.Game: touch began at %d, %d", x, y)) end,
+                      function(x, y) info(string.format("Hotfix.Game: touch moved to %d, %d", x, y)) end,
+                      function(x, y) info(string.format("Hotfix.Game: touch ended at %d, %d", x, y)) end)
 end
 
 -- Frames 1, 10, 100, ... are reported, so a long run stays readable.
