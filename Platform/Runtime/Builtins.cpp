@@ -3,6 +3,10 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Math/Color.h"
+#include "Platform/Math/Vector2.h"
+#include "Platform/Math/Vector3.h"
+#include "Platform/Math/Vector4.h"
 #include "Platform/Runtime/Object.h"
 #include "Platform/Runtime/TypeOf.h"
 #include "Platform/Runtime/TypeRegistry.h"
@@ -59,6 +63,32 @@ const std::array<Entry, std::size_t(Builtin::Count)>& Table() {
   return t;
 }
 
+// A module makes math values by their components: plat.Color(r, g, b[, a]), plat.Vector3(x, y, z).
+template <class T, int N>
+Constructor ComponentsConstructor(T (*make)(const float*)) {
+  Constructor c;
+  const Type* single = nullptr;  // any number; read as a float
+  for (int i = 0; i < N; ++i) c.params.push_back(Parameter{"", single});
+  c.create = [make](std::span<const Value> args) {
+    float v[N];
+    for (int i = 0; i < N; ++i) v[i] = args[std::size_t(i)].As<float>();
+    return Value(make(v));
+  };
+  return c;
+}
+
+void AddMathConstructors(std::array<const Type*, std::size_t(Builtin::Count)>& types) {
+  auto at = [&types](Builtin b) -> Type& { return const_cast<Type&>(*types[std::size_t(b)]); };
+  at(Builtin::Vector2).AddConstructor(ComponentsConstructor<Vector2, 2>([](const float* v) { return Vector2(v[0], v[1]); }));
+  at(Builtin::Vector3).AddConstructor(
+      ComponentsConstructor<Vector3, 3>([](const float* v) { return Vector3(v[0], v[1], v[2]); }));
+  at(Builtin::Vector4).AddConstructor(
+      ComponentsConstructor<Vector4, 4>([](const float* v) { return Vector4(v[0], v[1], v[2], v[3]); }));
+  at(Builtin::Color).AddConstructor(ComponentsConstructor<Color, 3>([](const float* v) { return Color(v[0], v[1], v[2]); }));
+  at(Builtin::Color).AddConstructor(
+      ComponentsConstructor<Color, 4>([](const float* v) { return Color(v[0], v[1], v[2], v[3]); }));
+}
+
 const std::array<const Type*, std::size_t(Builtin::Count)>& Types() {
   static const auto types = [] {
     std::array<const Type*, std::size_t(Builtin::Count)> out{};
@@ -74,6 +104,7 @@ const std::array<const Type*, std::size_t(Builtin::Count)>& Types() {
       if (e.zero) t.SetCreator([z = e.zero](std::span<const Value>) { return z(); });
       out[i] = &t;
     }
+    AddMathConstructors(out);
     return out;
   }();
   return types;

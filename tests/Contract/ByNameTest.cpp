@@ -54,7 +54,7 @@ TEST_F(ByNameTest, UnknownMembersAndWrongArgumentsAreErrorsNamingThem) {
 
 TEST_F(ByNameTest, OutParametersStaticsAndConstructionFromLua) {
   const std::vector<Value> r = Items(Probe("Forms"));
-  ASSERT_EQ(r.size(), 9u);
+  ASSERT_EQ(r.size(), 10u);
   EXPECT_EQ(r[0], Value(8));  // Crypt works on 8-byte values
   EXPECT_EQ(r[1], Value(8));
   EXPECT_EQ(r[2], Value("nil"));  // not 8 bytes: nothing
@@ -64,6 +64,7 @@ TEST_F(ByNameTest, OutParametersStaticsAndConstructionFromLua) {
   EXPECT_EQ(r[6], Value("Tavorine.PluginManager"));  // a property, read without a call
   EXPECT_EQ(r[7], Value(1));
   EXPECT_EQ(r[8], Value("string"));
+  EXPECT_THAT(r[9].ToString(), HasSubstr("0.5"));  // a math value made from its components
 }
 
 // The sample module, booted as the client boots it from the sample content: it logs through the

@@ -38,5 +38,6 @@ function Probe.static.Forms()
     tostring(PluginManager.Instance),
     hotfix.type("Tavorine.HotfixMode").Interpreter,
     type(hotfix.type("Tavorine.VersionUtil").GetPlatform()),
+    tostring(hotfix.type("plat.Color")(0, 1, 0.5)),
   }
 end
