@@ -49,7 +49,7 @@ constexpr const char* kModule = R"lua(
 local Sounds = class("SoundTest.Sounds")
 local calls = {}
 local last = nil
-local function audio() return hotfix.type("Tavorine.CoreUtils").audioService() end
+local function audio() return hotfix.type("Tavorine.CoreUtils").audioService end
 
 function Sounds.static.Play(name)
   audio():PlayLoop(name, function(h)
