@@ -42,6 +42,10 @@ bool Parameter::Accepts(const Value& v) const {
   if (v.IsNumber()) return IsNumeric(*type) || (type->IsEnum() && v.IsIntegral());
   if (type == &BuiltinType(Builtin::Bytes))
     return v.Kind() == ValueKind::Bytes || v.Kind() == ValueKind::List || v.Kind() == ValueKind::String;
+  // A sequence or a map is converted item by item (a script's table of texts is a list of objects).
+  if (type->Kind() == TypeKind::List || type->Kind() == TypeKind::Array)
+    return v.Kind() == ValueKind::List || v.Kind() == ValueKind::Array;
+  if (type->Kind() == TypeKind::Map) return v.Kind() == ValueKind::Map;
   const Type* vt = v.GetType();
   if (!vt) return false;
   // A framework object held as a script object's bridge, or a live scene object.
