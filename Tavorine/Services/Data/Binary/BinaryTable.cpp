@@ -70,11 +70,6 @@ TableGrid DecodeBinaryTable(std::span<const std::uint8_t> plain) {
   if (count > r.Left() / 4 || (g.columns == 0 && rows != 0))
     throw BinaryTableError("binary table grid of " + std::to_string(rows) + " x " + std::to_string(g.columns) +
                            " exceeds the file");
-  // Rows without columns take no bytes, so the file cannot bound them; a few bytes claiming two
-  // billion of them would make every reader allocate a record (and a key) per row.
-  if (g.columns == 0 && rows > kMaxRowsWithoutColumns)
-    throw BinaryTableError("binary table of " + std::to_string(rows) + " rows without columns (at most " +
-                           std::to_string(kMaxRowsWithoutColumns) + ")");
   g.rowCount = static_cast<std::size_t>(rows);
   g.cells.resize(static_cast<std::size_t>(count));
   for (auto& c : g.cells) {

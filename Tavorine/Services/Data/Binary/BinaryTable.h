@@ -34,8 +34,7 @@ struct TableGrid {
 
 // Every read is bounds-checked: a short or inconsistent file is BinaryTableError, never a read
 // past `plain`. Bytes after the grid are ignored.
-// A grid of no columns may have at most kMaxRowsWithoutColumns rows.
-inline constexpr std::int32_t kMaxRowsWithoutColumns = 65536;
+// A grid of no columns has no rows: such rows would take no bytes, so no file could bound them.
 TableGrid DecodeBinaryTable(std::span<const std::uint8_t> plain);
 
 // `rows` must all have `columns` cells. A cell over 65,535 UTF-8 bytes cannot be stored (its

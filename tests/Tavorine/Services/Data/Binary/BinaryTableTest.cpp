@@ -89,8 +89,9 @@ TEST(BinaryTable, TruncatedOrCorruptFilesAreErrors) {
   EXPECT_THROW(DecodeBinaryTable(patch(27, {0xFF, 0xFF, 0xFF, 0xFF})), BinaryTableError); // index -1
   // Rows of no columns take no bytes: a short file claiming billions of them is refused.
   EXPECT_THROW(DecodeBinaryTable(std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0}), BinaryTableError);
-  EXPECT_EQ(DecodeBinaryTable(EncodeBinaryTable(Rows(kMaxRowsWithoutColumns), 0)).Rows(),
-            std::size_t(kMaxRowsWithoutColumns));
+  EXPECT_THROW(DecodeBinaryTable(std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0}), BinaryTableError);
+  EXPECT_THROW(EncodeBinaryTable(Rows(1), 0), BinaryTableError);
+  EXPECT_EQ(DecodeBinaryTable(EncodeBinaryTable({}, 0)).Rows(), 0u);
   auto longer = good;
   longer.push_back(9);
   EXPECT_EQ(DecodeBinaryTable(longer).Rows(), 2u);
