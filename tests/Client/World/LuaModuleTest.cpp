@@ -1,5 +1,4 @@
 // The world-map members reached by name from a Lua game-rules module.
-#include <openssl/evp.h>
 
 #include <fstream>
 #include <iterator>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "CameraTestSupport.h"
 #include "Client/World/Common.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
@@ -16,39 +16,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// An Ed25519 key made for the run, to sign the module the test loads.
-class Signer {
- public:
-  Signer() {
-    EVP_PKEY* k = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                    EVP_PKEY_CTX_free);
-    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &k) != 1)
-      throw std::runtime_error("cannot make a test key");
-    key_.reset(k, EVP_PKEY_free);
-  }
-  Bytes Sign(const Bytes& image) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    Bytes sig(64);
-    std::size_t len = sig.size();
-    if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), sig.data(), &len, image.data(), image.size()) != 1)
-      throw std::runtime_error("cannot sign");
-    sig.resize(len);
-    return sig;
-  }
-  Tavorine::ImageVerifier Verifier() const {
-    unsigned char raw[32];
-    std::size_t len = sizeof raw;
-    EVP_PKEY_get_raw_public_key(key_.get(), raw, &len);
-    std::string hex;
-    for (std::size_t i = 0; i < len; ++i) hex += "0123456789abcdef"[raw[i] >> 4], hex += "0123456789abcdef"[raw[i] & 15];
-    return Tavorine::ImageVerifier::FromText(hex);
-  }
-
- private:
-  std::shared_ptr<EVP_PKEY> key_;
-};
+// The key pair that signs the module, shared with the hot-fix host tests.
+using Signer = hotfix_test::TestKey;
 
 class LuaModule : public worldtest::CameraTest {
  protected:

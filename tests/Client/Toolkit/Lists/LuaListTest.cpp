@@ -1,11 +1,11 @@
 // The game-rules module fills a list of 1,000 records and scrolls it by name, and every member
 // the toolkit's contract list names is registered.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "Client/Toolkit/Common/SmallBehaviours.h"
 #include "Client/Toolkit/Common/UICommon.h"
 #include "Client/Toolkit/Lists/PageView.h"
@@ -48,39 +48,8 @@ function Rows.static.Report(list)
 end
 )lua";
 
-class Signer {
- public:
-  Signer() {
-    EVP_PKEY* k = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                    EVP_PKEY_CTX_free);
-    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &k) != 1)
-      throw std::runtime_error("cannot make a key");
-    key_.reset(k, EVP_PKEY_free);
-  }
-  Bytes Sign(const Bytes& data) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    Bytes sig(64);
-    std::size_t len = sig.size();
-    if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), sig.data(), &len, data.data(), data.size()) != 1)
-      throw std::runtime_error("cannot sign");
-    sig.resize(len);
-    return sig;
-  }
-  Tavorine::ImageVerifier Verifier() const {
-    unsigned char raw[32];
-    std::size_t len = sizeof raw;
-    EVP_PKEY_get_raw_public_key(key_.get(), raw, &len);
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (std::size_t i = 0; i < len; ++i) hex += {digits[raw[i] >> 4], digits[raw[i] & 15]};
-    return Tavorine::ImageVerifier::FromText(hex);
-  }
-
- private:
-  std::shared_ptr<EVP_PKEY> key_;
-};
+// The key pair that signs the module, shared with the hot-fix host tests.
+using Signer = hotfix_test::TestKey;
 
 TEST_F(ListTest, ALuaModuleFillsAThousandRecordsAndScrolls) {
   Signer signer;

@@ -1,7 +1,7 @@
 // The game-rules module drives the window manager by name: a Lua module whose view classes
 // derive from Tavorine.GameView opens, stacks and closes windows and handles the back key.
-#include <openssl/evp.h>
 
+#include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "Tavorine/Core/Interfaces/IHotFixService.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
@@ -47,40 +47,8 @@ function Windows.static.Clear(ui) ui:ClearUIPopStack() end
 function Windows.static.Log() return table.concat(Log, ";") end
 )lua";
 
-// An Ed25519 key made for this test program, to sign the module.
-class Signer {
- public:
-  Signer() {
-    EVP_PKEY* k = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                    EVP_PKEY_CTX_free);
-    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &k) != 1)
-      throw std::runtime_error("cannot make a key");
-    key_.reset(k, EVP_PKEY_free);
-  }
-  Bytes Sign(const Bytes& data) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    Bytes sig(64);
-    std::size_t len = sig.size();
-    if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), sig.data(), &len, data.data(), data.size()) != 1)
-      throw std::runtime_error("cannot sign");
-    sig.resize(len);
-    return sig;
-  }
-  ImageVerifier Verifier() const {
-    unsigned char raw[32];
-    std::size_t len = sizeof raw;
-    EVP_PKEY_get_raw_public_key(key_.get(), raw, &len);
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (std::size_t i = 0; i < len; ++i) hex += {digits[raw[i] >> 4], digits[raw[i] & 15]};
-    return ImageVerifier::FromText(hex);
-  }
-
- private:
-  std::shared_ptr<EVP_PKEY> key_;
-};
+// The key pair that signs the module, shared with the hot-fix host tests.
+using Signer = hotfix_test::TestKey;
 
 // The hot-fix service of the test: the interpreter host with the module loaded (the window
 // manager gives its domain the view bridges).
