@@ -84,7 +84,9 @@ void LogService::Write(LogLevel level, std::string_view message, std::optional<s
                        const plat::Color* color) {
   const LevelRoute route = RouteOf(level);
   if (!plat::Console::Passes(route.gate)) return;
-  log4cxx::Logger* logger = loggerName ? NamedLogger(*loggerName) : m_plexaLogger.get();
+  // After Shut the files are closed: later lines (modules shut after this one) go to the console
+  // only, rather than waking an unconfigured log4cxx.
+  log4cxx::Logger* logger = mShut ? nullptr : loggerName ? NamedLogger(*loggerName) : m_plexaLogger.get();
   if (logger) WriteTo(*logger, LibraryLevelOf(level), message);
   InPlexaLog self;
   if (color)

@@ -263,6 +263,9 @@ TEST_F(LogServiceTest, ShutFlushesAndUnhooksAndANewModuleStartsAgain) {
   service->Shut();
   EXPECT_FALSE(service->Hooked());
   plat::Console::Info("after shut");
+  // The module's own late lines (a game-rules module logging from its Shut) reach the console only.
+  service->Info("late line");
+  EXPECT_TRUE(console.Has(LogType::Log, "late line"));
   EXPECT_EQ(Log().size(), 100u);
   EXPECT_EQ(Log().back(), "DEBUG [Plexa] line 99");
 
