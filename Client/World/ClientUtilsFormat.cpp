@@ -18,10 +18,10 @@ std::string Text(int id, std::initializer_list<plat::Value> values) {
   return LanguageSeam::Current().getTextFormat(id, std::span<const plat::Value>(values.begin(), values.size()));
 }
 
-struct Parts {
+struct DayClock {
   int days, hours, minutes, seconds;
 };
-Parts Split(int num) {
+DayClock Split(int num) {
   const plat::TimeSpan t = plat::TimeSpan::FromSeconds(num);
   return {t.Days(), t.Hours(), t.Minutes(), t.Seconds()};
 }
@@ -77,10 +77,10 @@ double ClientUtils::PerctangleToDecimal(std::string_view perc) {
 std::string ClientUtils::FormatDecimal(double data, int dotafer) {
   if (dotafer < 0) dotafer = 0;
   if (dotafer > 20) dotafer = 20;
-  const std::string spec = "{0:F" + std::to_string(dotafer) + "}";
+  const std::string format = "{0:F" + std::to_string(dotafer) + "}";
   // The invariant negative percent pattern is "-n %": without the "%" a blank stays behind.
-  if (data < 0) return "-" + plat::Format(spec, -data * 100.0) + " ";
-  return plat::Format(spec, data * 100.0);
+  if (data < 0) return "-" + plat::Format(format, -data * 100.0) + " ";
+  return plat::Format(format, data * 100.0);
 }
 
 std::string ClientUtils::FormatF2(float value) {
@@ -91,7 +91,7 @@ std::string ClientUtils::FormatF2(float value) {
 // ---- durations ----
 
 std::string ClientUtils::FormatCountDown(int num) {
-  const Parts p = Split(num);
+  const DayClock p = Split(num);
   m_formatTimeSpan = plat::TimeSpan::FromSeconds(num);
   if (p.days == 0) return plat::Format("{0:D2}:{1:D2}:{2:D2}", p.hours, p.minutes, p.seconds);
   const std::string days = Text(128004, {plat::Value(p.days)});
@@ -99,7 +99,7 @@ std::string ClientUtils::FormatCountDown(int num) {
 }
 
 std::string ClientUtils::FormatTime(int num) {
-  const Parts p = Split(num);
+  const DayClock p = Split(num);
   std::string out;
   if (p.days > 0) out += Text(180612, {plat::Value(p.days)});
   if (p.hours > 0) out += Text(180611, {plat::Value(p.hours)});
@@ -125,7 +125,7 @@ std::string ClientUtils::FormatTimeTroop(int num) {
 }
 
 std::string ClientUtils::FormatTimeUpgrad(int num, bool isFull) {
-  const Parts p = Split(num);
+  const DayClock p = Split(num);
   std::string out;
   if (p.seconds > 0) out = Text(300028, {plat::Value(p.seconds)});
   if (p.minutes > 0)

@@ -16,17 +16,17 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   constexpr int kRate = 22050;
   for (int i = 2; i < argc; ++i) {
-    const std::string spec = argv[i];
-    const auto eq = spec.find('='), colon = spec.find(':');
+    const std::string tone = argv[i];
+    const auto eq = tone.find('='), colon = tone.find(':');
     if (eq == std::string::npos || colon == std::string::npos || colon < eq || eq == 0 ||
-        spec.find_first_of("/\\") != std::string::npos) {
-      std::fprintf(stderr, "tav-tones: bad tone \"%s\"\n", spec.c_str());
+        tone.find_first_of("/\\") != std::string::npos) {
+      std::fprintf(stderr, "tav-tones: bad tone \"%s\"\n", tone.c_str());
       return 2;
     }
-    const double seconds = std::stod(spec.substr(eq + 1, colon - eq - 1));
-    const double hertz = std::stod(spec.substr(colon + 1));
+    const double seconds = std::stod(tone.substr(eq + 1, colon - eq - 1));
+    const double hertz = std::stod(tone.substr(colon + 1));
     if (!(seconds > 0 && seconds <= 60 && hertz > 0 && hertz < kRate / 2)) {
-      std::fprintf(stderr, "tav-tones: tone out of range \"%s\"\n", spec.c_str());
+      std::fprintf(stderr, "tav-tones: tone out of range \"%s\"\n", tone.c_str());
       return 2;
     }
     std::vector<float> s(size_t(seconds * kRate));
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       if (s.size() - n < ramp) env = float(s.size() - n) / float(ramp);
       s[n] = 0.4f * env * float(std::sin(2.0 * M_PI * hertz * double(n) / kRate));
     }
-    const std::filesystem::path out = dir / (spec.substr(0, eq) + ".wav");
+    const std::filesystem::path out = dir / (tone.substr(0, eq) + ".wav");
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = 1;
