@@ -13,6 +13,7 @@
 #include "Client/Toolkit/Lists/ScrollView.h"
 #include "ListTestSupport.h"
 #include "Platform/Runtime/TypeRegistry.h"
+#include "Support/ContractList.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
 
@@ -81,12 +82,6 @@ TEST_F(ListTest, ALuaModuleFillsAThousandRecordsAndScrolls) {
   EXPECT_FALSE(list->itemList[500]->data.IsNull());
 }
 
-bool HasMethod(const plat::Type& t, const std::string& name, bool isStatic) {
-  for (const plat::Type* x = &t; x; x = x->Base())
-    for (const plat::Method& m : x->Methods())
-      if (m.name == name && m.isStatic == isStatic) return true;
-  return false;
-}
 
 TEST(ToolkitContract, EveryListedMemberIsRegistered) {
   (void)ListView::StaticType();
@@ -100,29 +95,7 @@ TEST(ToolkitContract, EveryListedMemberIsRegistered) {
   (void)GameButton::StaticType();
   (void)GameToggle::StaticType();
   (void)Client::SwitchToggle::StaticType();
-  std::ifstream in(TAV_TOOLKIT_CONTRACT);
-  ASSERT_TRUE(in) << TAV_TOOLKIT_CONTRACT;
-  std::string line;
-  int rows = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream cols(line);
-    std::string type, member, kind;
-    std::getline(cols, type, '\t');
-    std::getline(cols, member, '\t');
-    std::getline(cols, kind, '\t');
-    SCOPED_TRACE(type + " " + member + " " + kind);
-    ++rows;
-    const plat::Type* t = plat::TypeRegistry::Get().Find(type);
-    ASSERT_NE(t, nullptr);
-    if (kind == "method" || kind == "static-method")
-      EXPECT_TRUE(HasMethod(*t, member, kind == "static-method"));
-    else if (kind == "enum-value")
-      EXPECT_NE(t->FindEnum(member), nullptr);
-    else
-      EXPECT_NE(t->FindMember(member), nullptr);
-  }
-  EXPECT_GT(rows, 0);
+  testsupport::ExpectContractListRegistered(TAV_TOOLKIT_CONTRACT);
 }
 
 }  // namespace
