@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +24,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tav-tones: bad tone \"%s\"\n", tone.c_str());
       return 2;
     }
-    const double seconds = std::stod(tone.substr(eq + 1, colon - eq - 1));
-    const double hertz = std::stod(tone.substr(colon + 1));
+    double seconds = 0, hertz = 0;
+    try {
+      seconds = std::stod(tone.substr(eq + 1, colon - eq - 1));
+      hertz = std::stod(tone.substr(colon + 1));
+    } catch (const std::exception&) {  // not a number: refused below as out of range
+    }
     if (!(seconds > 0 && seconds <= 60 && hertz > 0 && hertz < kRate / 2)) {
       std::fprintf(stderr, "tav-tones: tone out of range \"%s\"\n", tone.c_str());
       return 2;
