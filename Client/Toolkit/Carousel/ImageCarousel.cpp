@@ -208,13 +208,17 @@ void ImageCarousel::LoopCell(int state) {
   }
 }
 
+void ImageCarousel::EndSnap() {
+  m_IsNormalizing = false;
+  m_currentStep = 0;
+  m_CurrentPos = {0, 0};
+}
+
 void ImageCarousel::TweenToCorrect() {
   // No steps to take: the whole correction at once, and the snap is over.
   if (TweenStepCount <= 0) {
     MoveCells(-m_CurrentPos);
-    m_IsNormalizing = false;
-    m_currentStep = 0;
-    m_CurrentPos = {0, 0};
+    EndSnap();
     return;
   }
   MoveCells(-m_CurrentPos * (1.0f / static_cast<float>(TweenStepCount)));
@@ -243,9 +247,7 @@ void ImageCarousel::Update() {
   LoopCell(GetBoundaryState());
   if (m_IsNormalizing && !m_Dragging) {
     if (m_currentStep == TweenStepCount) {
-      m_IsNormalizing = false;
-      m_currentStep = 0;
-      m_CurrentPos = {0, 0};
+      EndSnap();
       return;
     }
     TweenToCorrect();

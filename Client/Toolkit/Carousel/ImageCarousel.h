@@ -82,6 +82,7 @@ class ImageCarousel : public plat::Behaviour,
   void Layout();
   void LoopCell(int state);
   void TweenToCorrect();
+  void EndSnap();
   void MoveCells(plat::Vector2 by);
   void StartSnap(plat::Vector2 correction);
   void ReportIndex();
