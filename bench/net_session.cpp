@@ -116,41 +116,49 @@ void Report(benchmark::State& state, std::size_t payload, long long frames, doub
     state.counters["vs_bare_asio"] = rate / baselineRate[key];
 }
 
-// Bare asio: one reader, frames counted as they complete, no ring, queue or main-thread hop.
+// A bare asio reader: frames counted as they complete, no ring, queue or main-thread hop.
+struct BareReader {
+  asio::ip::tcp::socket sock;
+  std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(65536);
+  std::size_t need = 2, have = 0;  // bytes of the current header or payload
+  bool inHeader = true;
+  std::uint8_t hdr[2];
+  std::atomic<long long> frames{0};
+  explicit BareReader(asio::io_context& io) : sock(io) {}
+  void Read() {
+    sock.async_read_some(asio::buffer(buf), [this](std::error_code ec, std::size_t n) {
+      if (ec) return;
+      for (std::size_t i = 0; i < n;) {
+        const std::size_t take = std::min(need - have, n - i);
+        if (inHeader) std::copy_n(buf.data() + i, take, hdr + have);
+        have += take;
+        i += take;
+        if (have < need) break;
+        if (inHeader) {
+          need = static_cast<std::size_t>(hdr[0] << 8 | hdr[1]);
+          inHeader = need == 0;
+          if (inHeader) frames.fetch_add(1, std::memory_order_release), need = 2;
+        } else {
+          frames.fetch_add(1, std::memory_order_release);
+          inHeader = true;
+          need = 2;
+        }
+        have = 0;
+      }
+      Read();
+    });
+  }
+};
+
+// One bare reader of the same stream as the session path below.
 void BM_BareAsio(benchmark::State& state) {
   const auto payload = static_cast<std::size_t>(state.range(0));
   const int batch = FramesPerBatch(payload);
   Sender sender(payload, batch);
   asio::io_context io;
-  asio::ip::tcp::socket sock(io);
-  sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(sender.port())});
-  std::atomic<long long> frames{0};
-  std::vector<std::uint8_t> buf(65536);
-  std::size_t need = 2, have = 0;  // bytes of the current header or payload
-  bool inHeader = true;
-  std::uint8_t hdr[2];
-  std::function<void(std::error_code, std::size_t)> onRead = [&](std::error_code ec, std::size_t n) {
-    if (ec) return;
-    for (std::size_t i = 0; i < n;) {
-      const std::size_t take = std::min(need - have, n - i);
-      if (inHeader) std::copy_n(buf.data() + i, take, hdr + have);
-      have += take;
-      i += take;
-      if (have < need) break;
-      if (inHeader) {
-        need = static_cast<std::size_t>(hdr[0] << 8 | hdr[1]);
-        inHeader = need == 0;
-        if (inHeader) ++frames, need = 2;
-      } else {
-        frames.fetch_add(1, std::memory_order_release);
-        inHeader = true;
-        need = 2;
-      }
-      have = 0;
-    }
-    sock.async_read_some(asio::buffer(buf), onRead);
-  };
-  sock.async_read_some(asio::buffer(buf), onRead);
+  BareReader r(io);
+  r.sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(sender.port())});
+  r.Read();
   std::thread pool([&] { io.run(); });
 
   long long target = 0;
@@ -158,12 +166,12 @@ void BM_BareAsio(benchmark::State& state) {
   for (auto _ : state) {
     target += batch;
     sender.Request();
-    while (frames.load(std::memory_order_acquire) < target) std::this_thread::yield();
+    while (r.frames.load(std::memory_order_acquire) < target) std::this_thread::yield();
   }
   const double secs = std::chrono::duration<double>(Clock::now() - start).count();
   Report(state, payload, target, secs, true);
   std::error_code ignored;
-  sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  r.sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   io.stop();
   pool.join();
 }
@@ -209,40 +217,10 @@ void BM_BareAsioClients(benchmark::State& state) {
   std::vector<std::unique_ptr<Sender>> senders;
   for (int i = 0; i < kClients; ++i) senders.push_back(std::make_unique<Sender>(payload, batch));
   asio::io_context io;
-  struct Reader {
-    asio::ip::tcp::socket sock;
-    std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(65536);
-    std::size_t need = 2, have = 0;
-    bool inHeader = true;
-    std::uint8_t hdr[2];
-    std::atomic<long long> frames{0};
-    explicit Reader(asio::io_context& io) : sock(io) {}
-    void Read() {
-      sock.async_read_some(asio::buffer(buf), [this](std::error_code ec, std::size_t n) {
-        if (ec) return;
-        for (std::size_t i = 0; i < n;) {
-          const std::size_t take = std::min(need - have, n - i);
-          if (inHeader) std::copy_n(buf.data() + i, take, hdr + have);
-          have += take;
-          i += take;
-          if (have < need) break;
-          if (inHeader) {
-            need = static_cast<std::size_t>(hdr[0] << 8 | hdr[1]);
-            inHeader = false;
-          } else {
-            frames.fetch_add(1, std::memory_order_release);
-            inHeader = true;
-            need = 2;
-          }
-          have = 0;
-        }
-        Read();
-      });
-    }
-  };
-  std::vector<std::unique_ptr<Reader>> readers;
+
+  std::vector<std::unique_ptr<BareReader>> readers;
   for (int i = 0; i < kClients; ++i) {
-    readers.push_back(std::make_unique<Reader>(io));
+    readers.push_back(std::make_unique<BareReader>(io));
     readers.back()->sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(senders[i]->port())});
     readers.back()->Read();
   }
