@@ -92,9 +92,8 @@ std::size_t TextGenerator::TagAt(std::u16string_view text, std::size_t i, bool& 
 }
 
 bool TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& s) {
-  std::u16string text;
-  ToUtf16(utf8, text);
-  return Populate(std::u16string_view(text), s);
+  ToUtf16(utf8, scratch_);  // the generator's own buffer: no allocation per layout once it has grown
+  return Populate(std::u16string_view(scratch_), s);
 }
 
 bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSettings& st) {
