@@ -157,8 +157,11 @@ void Runtime::DoLoad(Load& l) {
     scenes.push_back(std::move(scene));
   }
   LifecycleAccess::Loaded(*s) = true;
-  auto& roots = LifecycleAccess::Roots(*s);
-  for (std::size_t i = 0; i < roots.size(); ++i) RefreshTree(*roots[i]);
+  // Over the roots as built: a creation callback that keeps its object across loads takes it out
+  // of this list, which must not make the next root miss its wake-up.
+  std::vector<GameObject*> built;
+  for (const auto& r : LifecycleAccess::Roots(*s)) built.push_back(r.get());
+  for (GameObject* g : built) RefreshTree(*g);
   l.op.Complete();
 }
 

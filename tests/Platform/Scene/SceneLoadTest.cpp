@@ -72,6 +72,21 @@ TEST_F(Scenes, SingleLoadReplacesAllButKeptObjects) {
   EXPECT_THAT(Only(log, "keep.Update").size(), 1u);
 }
 
+TEST_F(Scenes, AnObjectKeptFromItsAwakeLeavesTheOthersAwake) {
+  SceneManager::Register("Main", [this](Scene& s) {
+    Recorder* r = AddRecorder(s.CreateGameObject("keeper"), log, "keeper");
+    r->onEvent = [](Recorder& self, const std::string& ev) {
+      if (ev == "Awake") DontDestroyOnLoad(self.gameObject());
+    };
+    AddRecorder(s.CreateGameObject("next"), log, "next");
+  });
+  SceneManager::LoadScene("Main");
+  Step();
+  EXPECT_THAT(Only(log, "Awake"), ElementsAre("keeper.Awake", "next.Awake"));
+  EXPECT_THAT(Only(log, "Update"), ElementsAre("keeper.Update", "next.Update"));
+  EXPECT_EQ(GameObject::Find("keeper")->scene()->name(), "DontDestroyOnLoad");
+}
+
 TEST_F(Scenes, ReparentingAcrossScenesMovesTheSubtree) {
   RegisterTwoObjectScene("A");
   SceneManager::LoadScene("A", LoadSceneMode::Additive);
