@@ -149,4 +149,32 @@ std::string ToHex(std::span<const std::uint8_t> data) {
   return s;
 }
 
+Digest DeriveContextKey(std::string_view material, std::string_view applicationId, std::string_view scope,
+                        std::string_view purpose) {
+  std::string text(material);
+  text += applicationId;
+  text += scope;
+  text += '|';
+  text += purpose;
+  return Sha256(AsBytes(text));
+}
+
+Sealed SealCbcHmac(const Digest& encKey, const Digest& macKey, std::span<const std::uint8_t> plain) {
+  std::uint8_t iv[16];
+  RandomBytes(iv);
+  Sealed s;
+  s.ivAndCipher.assign(iv, iv + sizeof iv);
+  Bytes cipher = AesCbcEncrypt(encKey, iv, plain);
+  s.ivAndCipher.insert(s.ivAndCipher.end(), cipher.begin(), cipher.end());
+  s.tag = HmacSha256(macKey, s.ivAndCipher);
+  return s;
+}
+
+std::optional<Bytes> OpenCbcHmac(const Digest& encKey, const Digest& macKey, std::span<const std::uint8_t> ivAndCipher,
+                                 std::span<const std::uint8_t> tag) {
+  if (!SecureEquals(HmacSha256(macKey, ivAndCipher), tag)) return std::nullopt;
+  if (ivAndCipher.size() < 16) return std::nullopt;
+  return AesCbcDecrypt(encKey, ivAndCipher.first<16>(), ivAndCipher.subspan(16));
+}
+
 }  // namespace Tavorine::crypto

@@ -37,4 +37,21 @@ bool SecureEquals(std::span<const std::uint8_t> a, std::span<const std::uint8_t>
 
 std::string ToHex(std::span<const std::uint8_t> data);
 
+// SHA-256 of the UTF-8 text material + applicationId + scope + "|" + purpose: how both preference
+// stores derive their keys, each from its own material.
+Digest DeriveContextKey(std::string_view material, std::string_view applicationId, std::string_view scope,
+                        std::string_view purpose);
+
+// Encrypt-then-MAC as both preference stores keep values: a fresh random 16-byte IV followed by
+// AES-256-CBC (PKCS#7) of `plain` under encKey, and HMAC-SHA256 over those bytes under macKey.
+struct Sealed {
+  Bytes ivAndCipher;
+  Digest tag;
+};
+Sealed SealCbcHmac(const Digest& encKey, const Digest& macKey, std::span<const std::uint8_t> plain);
+// The plaintext, or nothing when the tag does not match (compared without an early exit), the
+// block is shorter than an IV, or it does not decrypt.
+std::optional<Bytes> OpenCbcHmac(const Digest& encKey, const Digest& macKey, std::span<const std::uint8_t> ivAndCipher,
+                                 std::span<const std::uint8_t> tag);
+
 }  // namespace Tavorine::crypto

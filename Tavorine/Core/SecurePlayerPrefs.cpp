@@ -21,26 +21,14 @@ std::string GetDeviceScope() {
 }
 
 crypto::Digest DeriveKey(std::string_view purpose, bool includeDeviceScope) {
-  std::string text(kSecurePrefsKeyMaterial);
-  text += plat::Application::identifier();
-  if (includeDeviceScope) {
-    text += "|";
-    text += GetDeviceScope();
-  }
-  text += "|";
-  text += purpose;
-  return crypto::Sha256(crypto::AsBytes(text));
+  return crypto::DeriveContextKey(kSecurePrefsKeyMaterial, plat::Application::identifier(),
+                                  includeDeviceScope ? "|" + GetDeviceScope() : std::string(), purpose);
 }
 
 std::string Encrypt(std::string_view value) {
-  const crypto::Digest enc = DeriveKey("enc", false), mac = DeriveKey("mac", false);
-  std::uint8_t iv[SecurePlayerPrefs::IvSize];
-  crypto::RandomBytes(iv);
-  crypto::Bytes block(iv, iv + sizeof iv);
-  crypto::Bytes cipher = crypto::AesCbcEncrypt(enc, iv, crypto::AsBytes(value));
-  block.insert(block.end(), cipher.begin(), cipher.end());
-  crypto::Digest tag = crypto::HmacSha256(mac, block);
-  block.insert(block.end(), tag.begin(), tag.end());
+  crypto::Sealed sealed = crypto::SealCbcHmac(DeriveKey("enc", false), DeriveKey("mac", false), crypto::AsBytes(value));
+  crypto::Bytes& block = sealed.ivAndCipher;
+  block.insert(block.end(), sealed.tag.begin(), sealed.tag.end());
   return std::string(SecurePlayerPrefs::Prefix) + crypto::Base64Encode(block);
 }
 
@@ -53,11 +41,8 @@ std::optional<std::string> TryDecrypt(std::string_view entry) {
   if (!block || block->size() <= std::size_t(SecurePlayerPrefs::IvSize + SecurePlayerPrefs::MacSize))
     return std::nullopt;
   std::span<const std::uint8_t> all(*block);
-  auto body = all.first(all.size() - SecurePlayerPrefs::MacSize);
-  auto tag = all.last(SecurePlayerPrefs::MacSize);
-  if (!crypto::SecureEquals(crypto::HmacSha256(mac, body), tag)) return std::nullopt;
-  auto plain = crypto::AesCbcDecrypt(enc, body.first<SecurePlayerPrefs::IvSize>(),
-                                     body.subspan(SecurePlayerPrefs::IvSize));
+  auto plain = crypto::OpenCbcHmac(enc, mac, all.first(all.size() - SecurePlayerPrefs::MacSize),
+                                   all.last(SecurePlayerPrefs::MacSize));
   if (!plain) return std::nullopt;
   return std::string(plain->begin(), plain->end());
 }

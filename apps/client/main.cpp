@@ -26,6 +26,7 @@
 #include "Platform/Scene/Engine.h"
 #include "Platform/Templates/TemplateAssets.h"
 #include "Platform/Web/Web.h"
+#include "Tavorine/Core/ClientPrefs/GameInitializer.h"
 #include "Tavorine/Core/GameApp.h"
 #include "Tavorine/Core/Interfaces/IHotFixService.h"
 #include "Tavorine/Core/PluginConfig.h"
@@ -167,6 +168,9 @@ class ConfiguredGameApp : public ClientGameApp {
 // The main scene holds the framework entry, configured from "Plugin.xml". A restart loads
 // "GameApp", which is the same scene under its other name.
 void BuildMainScene(plat::Scene&) {
+  // Readies the client's encrypted preferences and moves an earlier build's entries, once per
+  // installation; it outlives the scene, so the copy a restart brings removes itself.
+  plat::GameObject::Create("GameInitializer")->AddComponent<Game::GameInitializer>();
   auto* go = plat::GameObject::Create("GameApp");
   Tavorine::GameApp* app = g_options.pluginConfig.empty()
                                ? static_cast<Tavorine::GameApp*>(go->AddComponent<ClientGameApp>())
