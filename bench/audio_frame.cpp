@@ -23,7 +23,7 @@
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Interfaces/IDataService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Services/Audio/AudioRecords.h"
 #include "Tavorine/Services/Audio/AudioService.h"
 
@@ -132,7 +132,7 @@ struct World {
     assets->Init();
     data->Init();
     svc->Init();
-    svc->m_bLoadedCurves = true;  // no curve asset in this set-up
+    svc->loadedCurves_ = true;  // no curve asset in this set-up
     svc->LoadConfig();
     svc->OnInitialized();
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Tavorine/Core/Module.h"
-#include "Tavorine/Core/Plugin.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/Module.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 #include "bench/PairRatio.h"
 
 namespace {

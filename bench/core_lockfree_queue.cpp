@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Tavorine/Core/LockFreeQueue.h"
+#include "Tavorine/Core/Containers/LockFreeQueue.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Platform/Runtime/Runtime.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Services/Data/Authoring/ConfigWriter.h"
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"
 #include "Tavorine/Services/Data/RcJson/RcJson.h"

@@ -16,7 +16,7 @@
 #include <lua.hpp>
 
 #include "Platform/Base/Console.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/HotfixApp_Reflect.h"
 #include "Tavorine/Hotfix/Lua/LuaDomain.h"

@@ -186,7 +186,7 @@ void BM_Session(benchmark::State& state) {
   long long frames = 0;
   {
     Tavorine::NetworkManager m;
-    m.mReceiveEventCallback.Add([&](const Tavorine::Packet& p) {
+    m.receiveEventCallback_.Add([&](const Tavorine::Packet& p) {
       benchmark::DoNotOptimize(p.data());
       ++frames;
     });
@@ -255,7 +255,7 @@ void BM_SessionClients(benchmark::State& state) {
     std::vector<std::unique_ptr<Tavorine::NetworkManager>> ms;
     for (int i = 0; i < kClients; ++i) {
       ms.push_back(std::make_unique<Tavorine::NetworkManager>());
-      ms.back()->mReceiveEventCallback.Add([&](const Tavorine::Packet& p) {
+      ms.back()->receiveEventCallback_.Add([&](const Tavorine::Packet& p) {
         benchmark::DoNotOptimize(p.data());
         ++frames;
       });

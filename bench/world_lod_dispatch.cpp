@@ -23,7 +23,7 @@
 #include "Support/AllocationCounter.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IInputManager.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 
 namespace {
 

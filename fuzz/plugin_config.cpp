@@ -2,8 +2,8 @@
 // or it is refused with PluginConfigError or a class error; the framework shuts down cleanly.
 #include "FuzzSupport.h"
 #include "Platform/Runtime/Errors.h"
-#include "Tavorine/Core/PluginConfig.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/PluginConfig.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Quiet();

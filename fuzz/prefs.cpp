@@ -5,7 +5,7 @@
 #include "Platform/Prefs/MemoryPreferenceStore.h"
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Prefs/PrefTable.h"
-#include "Tavorine/Core/SecurePlayerPrefs.h"
+#include "Tavorine/Core/Prefs/SecurePlayerPrefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Quiet();

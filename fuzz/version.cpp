@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "FuzzSupport.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::Text(data, size);

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "FuzzSupport.h"
-#include "Tavorine/Core/ZipUtils.h"
+#include "Tavorine/Core/Files/ZipUtils.h"
 
 namespace fs = std::filesystem;
 

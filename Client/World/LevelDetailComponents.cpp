@@ -15,7 +15,7 @@
 #include "Platform/Scene/Time.h"
 #include "Platform/Scene/Transform.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 
 namespace Client {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Base/Lifetime.h"
-#include "Tavorine/Core/ScenoSingleton.h"
+#include "Tavorine/Core/Scene/ScenoSingleton.h"
 
 namespace plat {
 class Camera;

@@ -18,7 +18,7 @@
 #include "Platform/Math/Vector4.h"
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/Object.h"
-#include "Tavorine/Core/ScenoSingleton.h"
+#include "Tavorine/Core/Scene/ScenoSingleton.h"
 
 namespace plat {
 class Camera;

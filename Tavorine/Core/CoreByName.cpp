@@ -1,8 +1,8 @@
 // The framework core as the game-rules module reaches it by the interfaces' names: every module's
 // lifecycle, the plug-in manager's look-up.
 #include "Platform/Runtime/TypeBuilder.h"
-#include "Tavorine/Core/IModule.h"
-#include "Tavorine/Core/IPluginManager.h"
+#include "Tavorine/Core/Plugin/IModule.h"
+#include "Tavorine/Core/Plugin/IPluginManager.h"
 
 namespace Tavorine {
 

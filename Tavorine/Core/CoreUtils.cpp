@@ -11,9 +11,9 @@
 #include "Platform/Scene/Timers.h"
 #include "Platform/Web/Web.h"
 #include "Tavorine/Core/Errors.h"
-#include "Tavorine/Core/FileScrambler.h"
-#include "Tavorine/Core/FileUtils.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
+#include "Tavorine/Core/Files/FileUtils.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Interfaces/IADService.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Interfaces/IAudioService.h"
@@ -22,9 +22,9 @@
 #include "Tavorine/Core/Interfaces/IInputManager.h"
 #include "Tavorine/Core/Interfaces/INetServcice.h"
 #include "Tavorine/Core/Interfaces/IUIManager.h"
-#include "Tavorine/Core/InvariantNumbers.h"
-#include "Tavorine/Core/PluginManager.h"
-#include "Tavorine/Core/SafeAreaBridge.h"
+#include "Tavorine/Core/Text/InvariantNumbers.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
+#include "Tavorine/Core/App/SafeAreaBridge.h"
 
 namespace Tavorine {
 

@@ -15,11 +15,11 @@
 
 #include "Platform/Math/Vector4.h"
 #include "Platform/Runtime/Enum.h"
-#include "Tavorine/Core/ZipUtils.h"
+#include "Tavorine/Core/Files/ZipUtils.h"
 
 namespace Tavorine {
 
-// Include the interface's own header (Tavorine/Core/ILogService.h, Tavorine/Core/Interfaces/)
+// Include the interface's own header (Tavorine/Core/Interfaces/)
 // to call a service.
 class IADService;
 class ILogService;

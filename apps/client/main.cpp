@@ -26,11 +26,11 @@
 #include "Platform/Scene/Engine.h"
 #include "Platform/Templates/TemplateAssets.h"
 #include "Platform/Web/Web.h"
+#include "Tavorine/Core/App/GameApp.h"
 #include "Tavorine/Core/ClientPrefs/GameInitializer.h"
-#include "Tavorine/Core/GameApp.h"
 #include "Tavorine/Core/Interfaces/IHotFixService.h"
-#include "Tavorine/Core/PluginConfig.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/PluginConfig.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 #include "tools/common/CommandLine.h"
 
 namespace {
@@ -175,7 +175,7 @@ void BuildMainScene(plat::Scene&) {
   Tavorine::GameApp* app = g_options.pluginConfig.empty()
                                ? static_cast<Tavorine::GameApp*>(go->AddComponent<ClientGameApp>())
                                : go->AddComponent<ConfiguredGameApp>();
-  app->mIsUsePluginConfig = g_options.pluginConfig.empty();
+  app->isUsePluginConfig_ = g_options.pluginConfig.empty();
   // The sample client shows every console message unless the "LogType" preference says otherwise.
   app->logLevel = plat::LogType::Log;
 }

@@ -11,7 +11,7 @@
 #include "AppFixture.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Scene/SceneManager.h"
-#include "Tavorine/Core/GameApp.h"
+#include "Tavorine/Core/App/GameApp.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/HotfixTestSupport.h"
 
@@ -88,7 +88,7 @@ TEST_F(SampleModuleTest, TheSampleLuaModuleUsesTheServicesByName) {
   Tavorine::GameApp* app = nullptr;
   plat::SceneManager::Register("Main", [&app](plat::Scene& s) {
     app = s.CreateGameObject("GameApp")->AddComponent<Tavorine::GameApp>();
-    app->mIsUsePluginConfig = true;
+    app->isUsePluginConfig_ = true;
     app->logLevel = plat::LogType::Log;
   });
   plat::SceneManager::LoadScene("Main");

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempDir.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"

@@ -21,7 +21,7 @@
 
 #include <lua.hpp>
 
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;

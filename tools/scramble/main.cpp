@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "tools/common/CommandLine.h"
 
 namespace fs = std::filesystem;

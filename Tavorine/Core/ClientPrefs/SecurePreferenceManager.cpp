@@ -8,7 +8,7 @@
 #include "Platform/Base/Console.h"
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Tavorine/Core/ClientPrefs/ClientPrefsKeyMaterial.h"
-#include "Tavorine/Core/InvariantNumbers.h"
+#include "Tavorine/Core/Text/InvariantNumbers.h"
 
 namespace Client::Utils {
 namespace {
@@ -74,21 +74,21 @@ SecurePreferenceManager& SecurePreferenceManager::Instance() {
 void SecurePreferenceManager::ResetInstance() { Slot() = std::make_unique<SecurePreferenceManager>(); }
 
 void SecurePreferenceManager::Initialize() {
-  if (_initialized) return;
+  if (initialized_) return;
   try {
     const std::string id = plat::Application::identifier();
-    _encryptionKey = crypto::DeriveContextKey(KeyMaterial(), id, "", "enc");
-    _signatureKey = crypto::DeriveContextKey(KeyMaterial(), id, "", "mac");
-    _legacyEncryptionKey.reset();
-    _legacySignatureKey.reset();
+    encryptionKey_ = crypto::DeriveContextKey(KeyMaterial(), id, "", "enc");
+    signatureKey_ = crypto::DeriveContextKey(KeyMaterial(), id, "", "mac");
+    legacyEncryptionKey_.reset();
+    legacySignatureKey_.reset();
     if (PlayerPrefs::HasKey(kLegacyEncryptionKeyEntry) || PlayerPrefs::HasKey(kLegacySignatureKeyEntry)) {
       auto enc = LegacyKey(kLegacyEncryptionKeyEntry), mac = LegacyKey(kLegacySignatureKeyEntry);
       if (enc && mac) {
-        _legacyEncryptionKey = enc;
-        _legacySignatureKey = mac;
+        legacyEncryptionKey_ = enc;
+        legacySignatureKey_ = mac;
       }
     }
-    _initialized = true;
+    initialized_ = true;
   } catch (const std::exception& e) {
     plat::Console::Error("[SecurePreferenceManager] 初始化失败: " + What(e));
   }
@@ -102,27 +102,27 @@ std::string SecurePreferenceManager::Seal(std::string_view plaintext, int dataTy
 }
 
 std::string SecurePreferenceManager::EncryptAndSign(std::string_view plaintext, int dataType) {
-  if (_debugMode) return std::string(plaintext);
+  if (debugMode_) return std::string(plaintext);
   try {
-    return Seal(plaintext, dataType, _encryptionKey, _signatureKey);
+    return Seal(plaintext, dataType, encryptionKey_, signatureKey_);
   } catch (const std::exception& e) {
     throw std::runtime_error("[SecurePreferenceManager] 加密失败: " + What(e));
   }
 }
 
 std::string SecurePreferenceManager::DecryptAndVerify(std::string_view encryptedData) {
-  _openedWithLegacyKeys = false;
-  if (_debugMode) return std::string(encryptedData);
+  openedWithLegacyKeys_ = false;
+  if (debugMode_) return std::string(encryptedData);
   const auto parts = Split(encryptedData, '|');
   if (parts.size() != 3) throw std::runtime_error("数据格式无效");
   if (!Tavorine::ParseInt32(parts[2])) throw std::runtime_error("数据格式无效: " + std::string(parts[2]));
   auto tag = crypto::Base64Decode(parts[0]);
   auto body = crypto::Base64Decode(parts[1]);
   if (!tag || !body) throw std::runtime_error("数据格式无效: Base64");
-  auto plain = crypto::OpenCbcHmac(_encryptionKey, _signatureKey, *body, *tag);
-  if (!plain && _legacyEncryptionKey) {
-    plain = crypto::OpenCbcHmac(*_legacyEncryptionKey, *_legacySignatureKey, *body, *tag);
-    _openedWithLegacyKeys = plain.has_value();
+  auto plain = crypto::OpenCbcHmac(encryptionKey_, signatureKey_, *body, *tag);
+  if (!plain && legacyEncryptionKey_) {
+    plain = crypto::OpenCbcHmac(*legacyEncryptionKey_, *legacySignatureKey_, *body, *tag);
+    openedWithLegacyKeys_ = plain.has_value();
   }
   if (!plain) throw std::runtime_error("数据完整性检查失败 - 检测到可能的篡改");
   return std::string(plain->begin(), plain->end());
@@ -136,10 +136,10 @@ bool SecurePreferenceManager::Store(const std::string& name, const std::string& 
 
 bool SecurePreferenceManager::SetString(std::string_view key, std::string_view value, int dataType,
                                         std::string_view category) {
-  if (!_initialized) Initialize();
+  if (!initialized_) Initialize();
   const std::string name = StoredName(key, category);
   try {
-    if (!_initialized) throw std::runtime_error("not initialised");
+    if (!initialized_) throw std::runtime_error("not initialised");
     std::string entry(ENCRYPTED_FLAG);
     entry += '|';
     entry += EncryptAndSign(value, dataType);
@@ -155,12 +155,12 @@ bool SecurePreferenceManager::SetInt(std::string_view key, int value, int dataTy
 }
 
 std::optional<std::string> SecurePreferenceManager::TryGetString(std::string_view key) {
-  if (!_initialized) Initialize();
+  if (!initialized_) Initialize();
   try {
     if (!PlayerPrefs::HasKey(key)) return std::nullopt;
     std::string entry = PlayerPrefs::GetString(key, "");
     if (!entry.starts_with(ENCRYPTED_FLAG)) return entry;  // an earlier build's plain value
-    if (!_initialized) throw std::runtime_error("not initialised");
+    if (!initialized_) throw std::runtime_error("not initialised");
     if (entry.size() < kPrefixSize) throw std::runtime_error("解密失败: 数据格式无效");
     std::string value;
     try {
@@ -169,10 +169,10 @@ std::optional<std::string> SecurePreferenceManager::TryGetString(std::string_vie
       throw std::runtime_error(std::string("解密失败: ") + e.what());
     }
     // A value opened with an earlier build's stored keys is sealed with the derived ones.
-    if (_openedWithLegacyKeys) {
+    if (openedWithLegacyKeys_) {
       const auto parts = Split(std::string_view(entry).substr(kPrefixSize), '|');
       const int dataType = Tavorine::ParseInt32(parts[2]).value_or(DataType::Normal);
-      Store(std::string(key), std::string(ENCRYPTED_FLAG) + "|" + Seal(value, dataType, _encryptionKey, _signatureKey));
+      Store(std::string(key), std::string(ENCRYPTED_FLAG) + "|" + Seal(value, dataType, encryptionKey_, signatureKey_));
     }
     return value;
   } catch (const std::exception& e) {
@@ -206,8 +206,8 @@ void SecurePreferenceManager::DeleteAll() {
     PlayerPrefs::DeleteAll();
     // The keys are derived, so values written after this stay readable after a restart; the
     // legacy keys went with their entries.
-    _legacyEncryptionKey.reset();
-    _legacySignatureKey.reset();
+    legacyEncryptionKey_.reset();
+    legacySignatureKey_.reset();
     if (!PlayerPrefs::Save()) throw std::runtime_error("the preference store could not be saved");
   } catch (const std::exception& e) {
     plat::Console::Error("[SecurePreferenceManager] 清空失败: " + What(e));
@@ -219,7 +219,7 @@ void SecurePreferenceManager::SetDebugMode(bool enabled) {
     plat::Console::Warning("[SecurePreferenceManager] plain-text debug mode exists only in debug builds; values stay encrypted");
     return;
   }
-  _debugMode = enabled;
+  debugMode_ = enabled;
 }
 
 bool SecurePreferenceManager::MigrateOldData(std::string_view oldKey, std::string_view newKeyPrefix) {

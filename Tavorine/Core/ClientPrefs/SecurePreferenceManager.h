@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "Tavorine/Core/Crypto.h"
+#include "Tavorine/Core/Crypto/Crypto.h"
 
 namespace Client::Utils {
 
@@ -62,7 +62,7 @@ class SecurePreferenceManager {
 
   // Derives both keys (and takes up legacy key entries); nothing when already initialised.
   void Initialize();
-  bool IsInitialized() const { return _initialized; }
+  bool IsInitialized() const { return initialized_; }
 
   // True when the entry was stored and the store saved; otherwise logged, false.
   bool SetString(std::string_view key, std::string_view value, int dataType = DataType::Normal,
@@ -80,7 +80,7 @@ class SecurePreferenceManager {
   void DeleteAll();
   // Refused with a warning in release builds.
   void SetDebugMode(bool enabled);
-  bool DebugMode() const { return _debugMode; }
+  bool DebugMode() const { return debugMode_; }
 
   // Moves one plain string (or int) entry to newKeyPrefix + "_" + oldKey (oldKey for an empty
   // prefix), deleting the old one only once the new one is saved. An entry of another kind, or
@@ -96,12 +96,12 @@ class SecurePreferenceManager {
                    const Tavorine::crypto::Digest& mac);
   bool Store(const std::string& name, const std::string& entry);
 
-  bool _debugMode = false;
-  Tavorine::crypto::Digest _encryptionKey{};
-  Tavorine::crypto::Digest _signatureKey{};
-  bool _initialized = false;
-  std::optional<Tavorine::crypto::Digest> _legacyEncryptionKey, _legacySignatureKey;
-  bool _openedWithLegacyKeys = false;  // set by DecryptAndVerify for the read in progress
+  bool debugMode_ = false;
+  Tavorine::crypto::Digest encryptionKey_{};
+  Tavorine::crypto::Digest signatureKey_{};
+  bool initialized_ = false;
+  std::optional<Tavorine::crypto::Digest> legacyEncryptionKey_, legacySignatureKey_;
+  bool openedWithLegacyKeys_ = false;  // set by DecryptAndVerify for the read in progress
 };
 
 }  // namespace Client::Utils

@@ -2,7 +2,7 @@
 
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Runtime/TypeBuilder.h"
-#include "Tavorine/Core/InvariantNumbers.h"
+#include "Tavorine/Core/Text/InvariantNumbers.h"
 #include "Tavorine/Core/ClientPrefs/PlayerPrefsMigrationTool.h"
 #include "Tavorine/Core/ClientPrefs/SecurePreferenceManager.h"
 

@@ -14,15 +14,15 @@ void InputManager::RaycastUI(plat::EventSystem& es) {
 }
 
 bool InputManager::IsTouchedUI() {
-  m_ignoreUITouched = false;
+  ignoreUITouched_ = false;
   plat::EventSystem* es = plat::EventSystem::current();
   if (!es) return false;
   if (plat::GameObject* s = es->currentSelectedGameObject()) {
     if (IsBgActived || !s->GetComponentInParent<plat::Canvas>(true)) return false;
     if (!BlockingNames::IsBlocker(s->name())) {
       for (const plat::Transform* t = &s->transform(); t; t = t->parent())
-        if (m_ignoreUITouchPanels.contains(t->gameObject()->name())) {
-          m_ignoreUITouched = true;
+        if (ignoreUITouchPanels_.contains(t->gameObject()->name())) {
+          ignoreUITouched_ = true;
           return false;
         }
       return true;
@@ -44,7 +44,7 @@ bool InputManager::IsTouchedUI() {
     if (!g || g == bgObject) continue;
     const plat::Graphic* graphic = g->GetComponent<plat::Graphic>();
     if (graphic && graphic->isActiveAndEnabled()) {
-      m_ignoreUITouched = true;
+      ignoreUITouched_ = true;
       return true;
     }
   }
@@ -65,8 +65,8 @@ bool InputManager::IsTouchUIGiven(const std::vector<plat::Weak<plat::GameObject>
 }
 
 void InputManager::SetIgnoreUITouchPanels(const std::vector<std::string>& panelNames) {
-  m_ignoreUITouchPanels.clear();
-  m_ignoreUITouchPanels.insert(panelNames.begin(), panelNames.end());
+  ignoreUITouchPanels_.clear();
+  ignoreUITouchPanels_.insert(panelNames.begin(), panelNames.end());
 }
 
 }  // namespace Tavorine

@@ -97,7 +97,7 @@ void InputManager::TwoFingers() {
   if (!isTwoTouchZooming && !IsTouchedUI()) {
     isTwoTouchZooming = true;
     lastTowTouchDist = firstTwoTouchDist = d;
-    Fire(m_OnTouchZoomBeginAction, -1, -1);
+    Fire(onTouchZoomBeginAction_, -1, -1);
     return;
   }
   // Only a zoom that began off the interface takes steps: a pinch over it does not zoom.
@@ -105,7 +105,7 @@ void InputManager::TwoFingers() {
   const bool moved = t0.phase == plat::TouchPhase::Moved || t1.phase == plat::TouchPhase::Moved;
   if (std::abs(lastTowTouchDist - d) > kZoomStepDist && moved && lastTowTouchDist > 0.0f) {
     // The ratio is taken against the previous step's distance: the first step reports 1.
-    detail::FireList(m_OnTouchZoomedAction, ToPixel(c.x), ToPixel(c.y), firstTwoTouchDist / lastTowTouchDist);
+    detail::FireList(onTouchZoomedAction_, ToPixel(c.x), ToPixel(c.y), firstTwoTouchDist / lastTowTouchDist);
     lastTowTouchDist = d;
   }
 }
@@ -117,18 +117,18 @@ void InputManager::Pointer() {
     if (isTouching || !OnScreen(x, y)) return;
     Begin2D(x, y);
     Begin3DCheck(x, y);
-    Fire(m_eventTouchBeginAction, x, y);
+    Fire(eventTouchBeginAction_, x, y);
   } else if (plat::Input::GetMouseButton(0)) {
     const std::int64_t dx = std::llabs(std::int64_t(x) - lastTouchX), dy = std::llabs(std::int64_t(y) - lastTouchY);
     const bool away = isMoving || dx > MIN_MOVE_START_DIST || dy > MIN_MOVE_START_DIST;
     if (!OnScreen(x, y) || !away || (dx == 0 && dy == 0)) return;
     Move2D(x, y);
-    Fire(m_eventTouchMoveAction, x, y);
+    Fire(eventTouchMoveAction_, x, y);
   } else if (plat::Input::GetMouseButtonUp(0)) {
     if (!isTouching) return;
     End2D(x, y);
     End3DCheck(x, y);
-    Fire(m_eventTouchEndAction, x, y);
+    Fire(eventTouchEndAction_, x, y);
   }
 }
 
@@ -137,7 +137,7 @@ void InputManager::Begin2D(int x, int y) {
   lastTouchX = x;
   lastTouchY = y;
   isTouching = true;
-  Fire(m_OnTouchBeginAction, x, y);
+  Fire(onTouchBeginAction_, x, y);
 }
 
 void InputManager::Move2D(int x, int y) {
@@ -145,7 +145,7 @@ void InputManager::Move2D(int x, int y) {
   lastTouchX = x;
   lastTouchY = y;
   isMoving = true;
-  Fire(m_OnTouchMoveAction, x, y);
+  Fire(onTouchMoveAction_, x, y);
 }
 
 void InputManager::End2D(int x, int y) {
@@ -153,9 +153,9 @@ void InputManager::End2D(int x, int y) {
   isTouching = false;
   IsTouchedUI();
   // A tap released on an ignored panel or on interface graphics is not the world's.
-  if (m_ignoreUITouched && !isMoving) return;
+  if (ignoreUITouched_ && !isMoving) return;
   isMoving = false;
-  Fire(m_OnTouchEndAction, x, y);
+  Fire(onTouchEndAction_, x, y);
 }
 
 // ---- callbacks ----
@@ -165,46 +165,46 @@ void InputManager::Fire(const plat::DelegateList<void(int, int)>& list, int x, i
 }
 
 void InputManager::AddTouchEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
-  m_eventTouchBeginAction.Add(std::move(begin));
-  m_eventTouchMoveAction.Add(std::move(move));
-  m_eventTouchEndAction.Add(std::move(end));
+  eventTouchBeginAction_.Add(std::move(begin));
+  eventTouchMoveAction_.Add(std::move(move));
+  eventTouchEndAction_.Add(std::move(end));
 }
 
 void InputManager::RemoveTouchEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
-  m_eventTouchBeginAction.Remove(begin);
-  m_eventTouchMoveAction.Remove(move);
-  m_eventTouchEndAction.Remove(end);
+  eventTouchBeginAction_.Remove(begin);
+  eventTouchMoveAction_.Remove(move);
+  eventTouchEndAction_.Remove(end);
 }
 
 void InputManager::AddTouch2DEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
-  m_OnTouchBeginAction.Add(std::move(begin));
-  m_OnTouchMoveAction.Add(std::move(move));
-  m_OnTouchEndAction.Add(std::move(end));
+  onTouchBeginAction_.Add(std::move(begin));
+  onTouchMoveAction_.Add(std::move(move));
+  onTouchEndAction_.Add(std::move(end));
 }
 
 void InputManager::RemoveTouch2DEvent(TouchEvent begin, TouchEvent move, TouchEvent end) {
-  m_OnTouchBeginAction.Remove(begin);
-  m_OnTouchMoveAction.Remove(move);
-  m_OnTouchEndAction.Remove(end);
+  onTouchBeginAction_.Remove(begin);
+  onTouchMoveAction_.Remove(move);
+  onTouchEndAction_.Remove(end);
 }
 
 void InputManager::SetTouchZoomEvent(TouchEvent zoomBegin, TouchZoomEvent zoomed) {
-  m_OnTouchZoomBeginAction.Clear();
-  m_OnTouchZoomBeginAction.Add(std::move(zoomBegin));
-  m_OnTouchZoomedAction.Clear();
-  m_OnTouchZoomedAction.Add(std::move(zoomed));
+  onTouchZoomBeginAction_.Clear();
+  onTouchZoomBeginAction_.Add(std::move(zoomBegin));
+  onTouchZoomedAction_.Clear();
+  onTouchZoomedAction_.Add(std::move(zoomed));
 }
 
 void InputManager::SetTouch3DEvent(Touch3DEvent begin, Touch3DEvent hit, Touch3DEvent end,
                                    Touch3DEvent releaseOutside) {
-  m_OnTouchBegan3DCheckAction.Clear();
-  m_OnTouchBegan3DCheckAction.Add(std::move(begin));
-  m_On3DCheckAction.Clear();
-  m_On3DCheckAction.Add(std::move(hit));
-  m_OnTouchEnded3DCheckAction.Clear();
-  m_OnTouchEnded3DCheckAction.Add(std::move(end));
-  m_OnTouch3DReleaseOutside.Clear();
-  m_OnTouch3DReleaseOutside.Add(std::move(releaseOutside));
+  onTouchBegan3DCheckAction_.Clear();
+  onTouchBegan3DCheckAction_.Add(std::move(begin));
+  on3DCheckAction_.Clear();
+  on3DCheckAction_.Add(std::move(hit));
+  onTouchEnded3DCheckAction_.Clear();
+  onTouchEnded3DCheckAction_.Add(std::move(end));
+  onTouch3DReleaseOutside_.Clear();
+  onTouch3DReleaseOutside_.Add(std::move(releaseOutside));
 }
 
 std::int32_t InputManager::GetTouchCount() { return plat::Input::touchCount(); }

@@ -24,7 +24,7 @@
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/UI/EventData.h"
 #include "Tavorine/Core/Interfaces/IInputManager.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 
 namespace Tavorine {
 
@@ -67,21 +67,21 @@ class InputManager : public Module, public IInputManager {
   bool isTouching = false;  // a press that began on the world is in progress
   bool isMoving = false;    // and it has moved
   std::int32_t lastTouchX = 0, lastTouchY = 0;
-  std::string m_touch3DParent;                    // parent name of the object picked at the begin
-  plat::Weak<plat::GameObject> m_touch3DCollider;  // the object picked at the begin
-  std::set<std::string, std::less<>> m_ignoreUITouchPanels;
+  std::string touch3DParent_;                    // parent name of the object picked at the begin
+  plat::Weak<plat::GameObject> touch3DCollider_;  // the object picked at the begin
+  std::set<std::string, std::less<>> ignoreUITouchPanels_;
   bool isTwoTouchZooming = false;
   float lastTowTouchDist = 0.0f, firstTwoTouchDist = 0.0f;
   std::array<std::int32_t, 3> Inputcountpre{};  // touch counts of the last three passes, newest first
-  bool m_ignoreUITouched = false;
+  bool ignoreUITouched_ = false;
 
   // ---- callbacks ----
-  plat::DelegateList<void(int, int)> m_OnTouchBeginAction, m_OnTouchMoveAction, m_OnTouchEndAction;
-  plat::DelegateList<void(int, int)> m_OnTouchZoomBeginAction;
-  plat::DelegateList<void(int, int, float)> m_OnTouchZoomedAction;
-  plat::DelegateList<void(int, int)> m_eventTouchBeginAction, m_eventTouchMoveAction, m_eventTouchEndAction;
-  plat::DelegateList<void(int, int, const std::string&, const std::string&)> m_OnTouchBegan3DCheckAction,
-      m_OnTouchEnded3DCheckAction, m_On3DCheckAction, m_OnTouch3DReleaseOutside;
+  plat::DelegateList<void(int, int)> onTouchBeginAction_, onTouchMoveAction_, onTouchEndAction_;
+  plat::DelegateList<void(int, int)> onTouchZoomBeginAction_;
+  plat::DelegateList<void(int, int, float)> onTouchZoomedAction_;
+  plat::DelegateList<void(int, int)> eventTouchBeginAction_, eventTouchMoveAction_, eventTouchEndAction_;
+  plat::DelegateList<void(int, int, const std::string&, const std::string&)> onTouchBegan3DCheckAction_,
+      onTouchEnded3DCheckAction_, on3DCheckAction_, onTouch3DReleaseOutside_;
 
  private:
   void TwoFingers();

@@ -56,15 +56,15 @@ bool InputManager::Begin3DCheck(int x, int y) {
     const plat::RaycastHit& hit = hits[static_cast<std::size_t>(index)];
     plat::GameObject* go = hit.gameObject();
     if (const plat::GameObject* parent = go ? ParentOf(*go) : nullptr) {
-      m_touch3DParent = parent->name();
-      m_touch3DCollider = plat::MakeWeak(go);
-      const std::string parentName = m_touch3DParent, collider = ColliderName(hit);
-      detail::FireList(m_OnTouchBegan3DCheckAction, x, y, parentName, collider);
+      touch3DParent_ = parent->name();
+      touch3DCollider_ = plat::MakeWeak(go);
+      const std::string parentName = touch3DParent_, collider = ColliderName(hit);
+      detail::FireList(onTouchBegan3DCheckAction_, x, y, parentName, collider);
       return true;
     }
   }
-  m_touch3DParent.clear();
-  m_touch3DCollider = {};
+  touch3DParent_.clear();
+  touch3DCollider_ = {};
   return false;
 }
 
@@ -73,7 +73,7 @@ bool InputManager::End3DCheck(int x, int y) {
   if (IsTouchedUI() || !plat::Camera::main()) return false;
   std::int32_t index = -1;
   const std::vector<plat::RaycastHit> hits = RayCashHit3D(x, y, index);
-  const plat::GameObject* picked = m_touch3DCollider.get();
+  const plat::GameObject* picked = touch3DCollider_.get();
   std::string parentName;  // of the last hit looked at
   for (const plat::RaycastHit& hit : hits) {
     const plat::GameObject* go = hit.gameObject();
@@ -82,20 +82,20 @@ bool InputManager::End3DCheck(int x, int y) {
     parentName = parent->name();
     if (go != picked) continue;
     const std::string collider = ColliderName(hit);
-    m_touch3DParent.clear();
-    m_touch3DCollider = {};
-    detail::FireList(m_On3DCheckAction, x, y, parentName, collider);
-    detail::FireList(m_OnTouchEnded3DCheckAction, x, y, parentName, collider);
+    touch3DParent_.clear();
+    touch3DCollider_ = {};
+    detail::FireList(on3DCheckAction_, x, y, parentName, collider);
+    detail::FireList(onTouchEnded3DCheckAction_, x, y, parentName, collider);
     return true;
   }
   const std::string none;
   if (picked) {
-    const std::string pickedParent = m_touch3DParent;
-    detail::FireList(m_OnTouch3DReleaseOutside, x, y, pickedParent, none);
+    const std::string pickedParent = touch3DParent_;
+    detail::FireList(onTouch3DReleaseOutside_, x, y, pickedParent, none);
   }
-  m_touch3DParent.clear();
-  m_touch3DCollider = {};
-  detail::FireList(m_OnTouchEnded3DCheckAction, x, y, parentName, none);
+  touch3DParent_.clear();
+  touch3DCollider_ = {};
+  detail::FireList(onTouchEnded3DCheckAction_, x, y, parentName, none);
   return false;
 }
 

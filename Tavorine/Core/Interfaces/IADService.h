@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Platform/Runtime/Enum.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 
 namespace Tavorine {
 

@@ -24,7 +24,7 @@
 #include "Platform/Scene/EngineObject.h"
 #include "Platform/Scene/Instantiate.h"
 #include "Platform/Scene/Prefab.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 
 namespace plat {
 class GameObject;

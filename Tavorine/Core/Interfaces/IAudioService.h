@@ -11,7 +11,7 @@
 
 #include "Platform/Math/Vector3.h"
 #include "Platform/Runtime/Delegate.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 
 namespace plat {
 class GameObject;

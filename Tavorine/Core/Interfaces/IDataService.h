@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Runtime/TypeOf.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 #include "Tavorine/Services/Data/Service/DataMode.h"
 #include "Tavorine/Services/Data/Service/ITable.h"
 

@@ -20,7 +20,7 @@
 
 #include "Platform/Base/Console.h"
 #include "Platform/Runtime/Value.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 #include "Tavorine/Core/Interfaces/HotfixMode.h"
 
 namespace Tavorine {

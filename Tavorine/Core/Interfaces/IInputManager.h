@@ -10,7 +10,7 @@
 
 #include "Platform/Base/Lifetime.h"
 #include "Platform/Runtime/Delegate.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 
 namespace plat {
 class GameObject;

@@ -3,7 +3,7 @@
 // The module calls it by name, so the spelling of the interface and of `reciveEvent` stays.
 #include <memory>
 
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 #include "Tavorine/Services/Net/Service/INetClient.h"
 #include "Tavorine/Services/Net/Service/NetEvent.h"
 #include "Tavorine/Services/Net/Session/ProtocolResolverCallback.h"

@@ -8,7 +8,7 @@
 
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/Value.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 
 namespace plat {
 class Camera;

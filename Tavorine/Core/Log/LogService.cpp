@@ -7,7 +7,7 @@
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/Time.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/InvariantNumbers.h"
+#include "Tavorine/Core/Text/InvariantNumbers.h"
 #include "Tavorine/Core/Log/LogConfiguration.h"
 #include "Tavorine/Core/Log/PlexaRollingFileAppender.h"
 
@@ -30,15 +30,15 @@ void LogService::Init() {
 }
 
 void LogService::Shut() {
-  mShut = true;
-  if (m_bConfigLoad) mHook.Remove();
+  shut_ = true;
+  if (configLoad_) hook_.Remove();
   LogConfiguration::Shutdown();
 }
 
 void LogService::SetLogDir(std::string_view) {
   // The folder is always the temporary cache folder: the argument is ignored.
   PlexaRollingFileAppender::SetLogDirectory(plat::Application::temporaryCachePath());
-  if (m_bConfigLoad) LoadConfig(false);
+  if (configLoad_) LoadConfig(false);
 }
 
 void LogService::LoadConfig(bool completes) {
@@ -49,7 +49,7 @@ void LogService::LoadConfig(bool completes) {
 }
 
 void LogService::OnConfig(const std::string& path, CoreUtils::Bytes bytes, bool completes) {
-  if (mShut) return;
+  if (shut_) return;
   if (bytes.empty()) {
     plat::Console::Warning("load file " + path + " failure!");
   } else {
@@ -63,20 +63,20 @@ void LogService::OnConfig(const std::string& path, CoreUtils::Bytes bytes, bool 
       why = LogConfiguration::Apply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     if (why.empty()) {
-      m_plexaLogger = LoggerNamed(kDefaultLogger);
-      m_bConfigLoad = true;
+      plexaLogger_ = LoggerNamed(kDefaultLogger);
+      configLoad_ = true;
     } else {
       plat::Console::Error("parse file " + path + " failure! " + why);
     }
   }
-  if (m_bConfigLoad) mHook.Install(m_plexaLogger);
+  if (configLoad_) hook_.Install(plexaLogger_);
   if (completes) OnInitialized();
 }
 
 log4cxx::Logger* LogService::NamedLogger(std::string_view name) {
-  auto it = mDictoryLogger.find(name);
-  if (it == mDictoryLogger.end())
-    it = mDictoryLogger.emplace(std::string(name), LoggerNamed(name)).first;
+  auto it = dictoryLogger_.find(name);
+  if (it == dictoryLogger_.end())
+    it = dictoryLogger_.emplace(std::string(name), LoggerNamed(name)).first;
   return it->second.get();
 }
 
@@ -86,7 +86,7 @@ void LogService::Write(LogLevel level, std::string_view message, std::optional<s
   if (!plat::Console::Passes(route.gate)) return;
   // After Shut the files are closed: later lines (modules shut after this one) go to the console
   // only, rather than waking an unconfigured log4cxx.
-  log4cxx::Logger* logger = mShut ? nullptr : loggerName ? NamedLogger(*loggerName) : m_plexaLogger.get();
+  log4cxx::Logger* logger = shut_ ? nullptr : loggerName ? NamedLogger(*loggerName) : plexaLogger_.get();
   if (logger) WriteTo(*logger, LibraryLevelOf(level), message);
   InPlexaLog self;
   if (color)

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Log/ConsoleHook.h"
 #include "Tavorine/Core/Log/LogLevels.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 
 namespace log4cxx {
 class Logger;
@@ -98,8 +98,8 @@ class LogService : public Module, public ILogService {
   }
 
   // The configuration was loaded and applied.
-  bool ConfigLoaded() const { return m_bConfigLoad; }
-  bool Hooked() const { return mHook.Installed(); }
+  bool ConfigLoaded() const { return configLoad_; }
+  bool Hooked() const { return hook_.Installed(); }
 
  private:
   void LoadConfig(bool completes);
@@ -108,11 +108,11 @@ class LogService : public Module, public ILogService {
              const plat::Color* color);
   log4cxx::Logger* NamedLogger(std::string_view name);
 
-  bool m_bConfigLoad = false;
-  bool mShut = false;  // a configuration arriving after Shut is dropped
-  std::shared_ptr<log4cxx::Logger> m_plexaLogger;
-  std::map<std::string, std::shared_ptr<log4cxx::Logger>, std::less<>> mDictoryLogger;
-  ConsoleHook mHook;
+  bool configLoad_ = false;
+  bool shut_ = false;  // a configuration arriving after Shut is dropped
+  std::shared_ptr<log4cxx::Logger> plexaLogger_;
+  std::map<std::string, std::shared_ptr<log4cxx::Logger>, std::less<>> dictoryLogger_;
+  ConsoleHook hook_;
 };
 
 }  // namespace Tavorine

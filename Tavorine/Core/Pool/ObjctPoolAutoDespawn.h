@@ -14,6 +14,7 @@ class ObjctPoolAutoDespawn : public ObjectPoolItem {
   ObjctPoolAutoDespawn() = default;
   ObjctPoolAutoDespawn(const ObjctPoolAutoDespawn&) = default;
 
+  // Spelt as the stored templates and the module spell it.
   float m_despawn_delay = 2.0f;
 
   using ObjectPoolItem::Disable;

@@ -15,15 +15,15 @@
 namespace Tavorine {
 
 void ObjectPool::Spawn(const std::string& ResourceName, SpawnCallback action) {
-  if (m_PoolObjName.empty()) m_PoolObjName = ResourceName;
+  if (poolObjName_.empty()) poolObjName_ = ResourceName;
   Spawn(std::move(action));
 }
 
 void ObjectPool::Spawn(SpawnCallback action) {
-  m_last_despawn_time = kInUse;
-  while (!m_pool.empty()) {
-    plat::GameObject* obj = m_pool.back().get();
-    m_pool.pop_back();
+  lastDespawnTime_ = kInUse;
+  while (!pool_.empty()) {
+    plat::GameObject* obj = pool_.back().get();
+    pool_.pop_back();
     if (!obj) continue;  // destroyed while parked
     auto* item = obj->GetComponent<ObjectPoolItem>();
     if (item) item->parkedIn_ = nullptr;
@@ -39,13 +39,13 @@ void ObjectPool::Spawn(SpawnCallback action) {
 void ObjectPool::Create(SpawnCallback action) {
   const auto assets = CoreUtils::assetService();
   if (!assets) {
-    plat::Console::Error("ObjectPool: no asset service to load " + m_PoolObjName);
+    plat::Console::Error("ObjectPool: no asset service to load " + poolObjName_);
     return;
   }
   // Owner form without an owner: the handle joins the unload pass and lives while instances do.
   assets->LoadAssetAsync<plat::GameObject>(
-      m_PoolObjName,
-      [self = weak_from_this(), name = m_PoolObjName, action = std::move(action)](const std::shared_ptr<IAsset>& h) {
+      poolObjName_,
+      [self = weak_from_this(), name = poolObjName_, action = std::move(action)](const std::shared_ptr<IAsset>& h) {
         const auto assets = CoreUtils::assetService();
         const plat::GameObject* tpl = h ? h->asset<plat::GameObject>() : nullptr;
         plat::GameObject* obj = nullptr;
@@ -61,8 +61,8 @@ void ObjectPool::Create(SpawnCallback action) {
           item->m_pool_name = name;
           item->OnObjectSpawn();
           if (auto pool = self.lock()) {
-            pool->m_max_spawn_number = item->m_max_spawn_number;
-            ++pool->m_spawn_number;
+            pool->maxSpawnNumber_ = item->m_max_spawn_number;
+            ++pool->spawnNumber_;
           }
         } else if (tpl) {
           plat::Console::Error(name + " not ObjectPoolItem");
@@ -73,15 +73,15 @@ void ObjectPool::Create(SpawnCallback action) {
 }
 
 bool ObjectPool::DeSpawn(plat::GameObject* obj, const std::string& ResourceName) {
-  m_last_despawn_time = plat::Time::realtimeSinceStartup();
-  if (!obj || obj->IsDestroyed() || ResourceName != m_PoolObjName) return true;
+  lastDespawnTime_ = plat::Time::realtimeSinceStartup();
+  if (!obj || obj->IsDestroyed() || ResourceName != poolObjName_) return true;
   auto* item = obj->GetComponent<ObjectPoolItem>();
   if (item && item->parkedIn_ == this) return true;
   if (!item) {
     plat::Console::Error("ObjectPool.DeSpawn: " + obj->name() + " has no ObjectPoolItem");
     return true;
   }
-  plat::GameObject* holder = ObjectPoolMgr::GetInstance().m_handler.get();
+  plat::GameObject* holder = ObjectPoolMgr::GetInstance().handler_.get();
   if (!holder) {
     plat::Console::Error("ObjectPool.DeSpawn: no ObjectPoolHandler in the scene to park " + obj->name());
     return false;
@@ -90,24 +90,24 @@ bool ObjectPool::DeSpawn(plat::GameObject* obj, const std::string& ResourceName)
   item->OnObjectDespawn();
   obj->SetActive(false);
   item->parkedIn_ = this;
-  m_pool.push_back(plat::MakeWeak(obj));
+  pool_.push_back(plat::MakeWeak(obj));
   return true;
 }
 
 void ObjectPool::Clear() {
   std::vector<plat::Weak<plat::GameObject>> parked;
-  parked.swap(m_pool);
+  parked.swap(pool_);
   for (const auto& p : parked) plat::Destroy(p.get());
-  m_spawn_number = 0;
+  spawnNumber_ = 0;
 }
 
 void ObjectPool::TryClean() {
-  const float idle = plat::Time::realtimeSinceStartup() - m_last_despawn_time;
-  if (idle >= ObjectPoolMgr::GetInstance().m_clean_pool_time) Clear();
+  const float idle = plat::Time::realtimeSinceStartup() - lastDespawnTime_;
+  if (idle >= ObjectPoolMgr::GetInstance().cleanPoolTime_) Clear();
 }
 
 int ObjectPool::avaliableCount() const {
-  return int(std::count_if(m_pool.begin(), m_pool.end(), [](const auto& p) { return bool(p); }));
+  return int(std::count_if(pool_.begin(), pool_.end(), [](const auto& p) { return bool(p); }));
 }
 
 }  // namespace Tavorine

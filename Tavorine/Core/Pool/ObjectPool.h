@@ -37,21 +37,21 @@ class ObjectPool : public std::enable_shared_from_this<ObjectPool> {
   // Clear when idle for at least the manager's clean time.
   void TryClean();
 
-  float lastDespawnTime() const { return m_last_despawn_time; }
-  void SetLastDespawnTime(float t) { m_last_despawn_time = t; }
+  float lastDespawnTime() const { return lastDespawnTime_; }
+  void SetLastDespawnTime(float t) { lastDespawnTime_ = t; }
   int avaliableCount() const;
-  const std::string& name() const { return m_PoolObjName; }
-  std::int32_t spawnNumber() const { return m_spawn_number; }
-  std::int32_t maxSpawnNumber() const { return m_max_spawn_number; }
+  const std::string& name() const { return poolObjName_; }
+  std::int32_t spawnNumber() const { return spawnNumber_; }
+  std::int32_t maxSpawnNumber() const { return maxSpawnNumber_; }
 
  private:
   void Create(SpawnCallback action);
 
-  std::vector<plat::Weak<plat::GameObject>> m_pool;
-  std::string m_PoolObjName;
-  std::int32_t m_spawn_number = 0;
-  std::int32_t m_max_spawn_number = 9999;
-  float m_last_despawn_time = kInUse;
+  std::vector<plat::Weak<plat::GameObject>> pool_;
+  std::string poolObjName_;
+  std::int32_t spawnNumber_ = 0;
+  std::int32_t maxSpawnNumber_ = 9999;
+  float lastDespawnTime_ = kInUse;
 };
 
 }  // namespace Tavorine

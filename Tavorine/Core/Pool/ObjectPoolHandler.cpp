@@ -5,7 +5,7 @@
 
 namespace Tavorine {
 
-void ObjectPoolHandler::Start() { ObjectPoolMgr::GetInstance().m_handler = plat::MakeWeak(gameObject()); }
+void ObjectPoolHandler::Start() { ObjectPoolMgr::GetInstance().handler_ = plat::MakeWeak(gameObject()); }
 
 void ObjectPoolHandler::OnDestroy() { ObjectPoolMgr::GetInstance().ClearAllPool(); }
 

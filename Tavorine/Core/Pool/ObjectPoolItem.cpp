@@ -27,10 +27,10 @@ ObjectPoolItem::ObjectPoolItem(const ObjectPoolItem& o)
       m_max_spawn_number_low(o.m_max_spawn_number_low),
       m_max_spawn_number(o.m_max_spawn_number),
       m_pool_name(o.m_pool_name),
-      m_org_scale(o.m_org_scale) {}
+      orgScale_(o.orgScale_) {}
 
 void ObjectPoolItem::Awake() {
-  m_org_scale = transform()->lossyScale();
+  orgScale_ = transform()->lossyScale();
   UpdateMaxSpawnNumber();
 }
 
@@ -64,10 +64,10 @@ void ObjectPoolItem::OnObjectSpawn() { SendMessage("OnSpawn"); }
 void ObjectPoolItem::OnObjectDespawn() {
   // Taken first: a child's despawn may run code that registers again.
   std::vector<plat::Weak<ObjectPoolItem>> children;
-  children.swap(m_childPoolItem);
+  children.swap(childPoolItem_);
   for (const auto& c : children)
     if (ObjectPoolItem* child = c.get()) child->Disable();
-  transform()->SetLocalScale(m_org_scale);
+  transform()->SetLocalScale(orgScale_);
   SendMessage("OnDespawn");
 }
 
@@ -83,7 +83,7 @@ void ObjectPoolItem::SearchParent() {
 }
 
 void ObjectPoolItem::RegisterChild(ObjectPoolItem* obj) {
-  if (obj) m_childPoolItem.push_back(plat::MakeWeak(obj));
+  if (obj) childPoolItem_.push_back(plat::MakeWeak(obj));
 }
 
 }  // namespace Tavorine

@@ -27,13 +27,14 @@ class ObjectPoolItem : public plat::Behaviour {
   // A clone keeps the settings and the pool name; nested items register anew.
   ObjectPoolItem(const ObjectPoolItem& o);
 
+  // The fields below named m_... keep the spelling the stored templates and the module use.
   std::int32_t m_max_spawn_number_high = 3;
   std::int32_t m_max_spawn_number_mid = 2;
   std::int32_t m_max_spawn_number_low = 1;
   std::int32_t m_max_spawn_number = 9999;
-  std::vector<plat::Weak<ObjectPoolItem>> m_childPoolItem;
+  std::vector<plat::Weak<ObjectPoolItem>> childPoolItem_;
   std::string m_pool_name;
-  plat::Vector3 m_org_scale = plat::Vector3::one;
+  plat::Vector3 orgScale_ = plat::Vector3::one;
 
   // Records the world scale and picks the limit of the graphic level.
   void Awake() override;

@@ -12,32 +12,32 @@
 namespace Tavorine {
 
 ObjectPoolMgr& ObjectPoolMgr::GetInstance() {
-  static ObjectPoolMgr m_instance;
-  return m_instance;
+  static ObjectPoolMgr instance_;
+  return instance_;
 }
 
 ObjectPool& ObjectPoolMgr::GetPool(const std::string& name) {
-  auto it = m_poolList.find(name);
-  if (it == m_poolList.end()) it = m_poolList.emplace(name, std::make_shared<ObjectPool>()).first;
+  auto it = poolList_.find(name);
+  if (it == poolList_.end()) it = poolList_.emplace(name, std::make_shared<ObjectPool>()).first;
   return *it->second;
 }
 
 void ObjectPoolMgr::ClearPool(const std::string& name) {
-  auto it = m_poolList.find(name);
-  if (it == m_poolList.end()) return;
+  auto it = poolList_.find(name);
+  if (it == poolList_.end()) return;
   const std::shared_ptr<ObjectPool> pool = it->second;
-  m_poolList.erase(it);
+  poolList_.erase(it);
   pool->Clear();
 }
 
 void ObjectPoolMgr::ClearAllPool() {
   std::map<std::string, std::shared_ptr<ObjectPool>, std::less<>> pools;
-  pools.swap(m_poolList);
+  pools.swap(poolList_);
   for (auto& [name, pool] : pools) pool->Clear();
 }
 
 void ObjectPoolMgr::TryCleanPool() {
-  for (auto& [name, pool] : m_poolList) pool->TryClean();
+  for (auto& [name, pool] : poolList_) pool->TryClean();
 }
 
 bool ObjectPoolMgr::IsAnyInPool(const plat::GameObject* obj) {

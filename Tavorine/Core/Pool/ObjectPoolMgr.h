@@ -17,7 +17,7 @@ namespace Tavorine {
 
 class ObjectPoolMgr {
  public:
-  static constexpr std::int32_t m_default_max_spawn_number = 9999;
+  static constexpr std::int32_t defaultMaxSpawnNumber_ = 9999;
 
   static ObjectPoolMgr& GetInstance();
 
@@ -30,14 +30,14 @@ class ObjectPoolMgr {
   void TryCleanPool();
   // True when `obj` carries a pool item whose pool (created when missing) has a parked instance.
   bool IsAnyInPool(const plat::GameObject* obj);
-  std::size_t PoolCount() const { return m_poolList.size(); }
+  std::size_t PoolCount() const { return poolList_.size(); }
 
-  plat::Weak<plat::GameObject> m_handler;
-  float m_clean_pool_time = 30.0f;
+  plat::Weak<plat::GameObject> handler_;
+  float cleanPoolTime_ = 30.0f;
 
  private:
   ObjectPoolMgr() = default;
-  std::map<std::string, std::shared_ptr<ObjectPool>, std::less<>> m_poolList;
+  std::map<std::string, std::shared_ptr<ObjectPool>, std::less<>> poolList_;
 };
 
 }  // namespace Tavorine

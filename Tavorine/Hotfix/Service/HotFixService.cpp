@@ -8,7 +8,7 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/FileUtils.h"
+#include "Tavorine/Core/Files/FileUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/HotfixApp_Reflect.h"
@@ -68,7 +68,7 @@ HotfixApp& HotFixService::App() {
 
 void HotFixService::BeforeInit() {
   App();
-  if (auto pm = mPluginManager.lock()) mAssetService = pm->FindModule<IAssetService>();
+  if (auto pm = pluginManager_.lock()) mAssetService = pm->FindModule<IAssetService>();
 }
 
 void HotFixService::Init() {
@@ -116,7 +116,7 @@ void HotFixService::OnSignature(const std::string& from, Bytes image, Bytes sig)
 void HotFixService::AfterInit() {
   mHotFixMain = Instantiate(kEntryType, plat::ArgList::Empty());
   if (!mHotFixMain) return;
-  plat::Value manager = std::dynamic_pointer_cast<plat::Object>(mPluginManager.lock());
+  plat::Value manager = std::dynamic_pointer_cast<plat::Object>(pluginManager_.lock());
   mHotFixMain->Invoke("Initialize", {std::move(manager), plat::Value(kServiceName)});
 }
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Tavorine/Core/Interfaces/IHotFixService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Hotfix/HotfixApp.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
 

@@ -20,13 +20,13 @@ class AddressAsset final : public AddressHandle {
   void UnloadScene() override {}
   void* asset(const std::type_info& type) const override;
 
-  const plat::OpHandle& handle() const { return mHanddler; }
+  const plat::OpHandle& handle() const { return handdler_; }
   const AssetType& type() const { return *type_; }
 
  private:
-  void ReleaseLoad() override { mHanddler.Release(); }
+  void ReleaseLoad() override { handdler_.Release(); }
 
-  plat::OpHandle mHanddler;
+  plat::OpHandle handdler_;
   const AssetType* type_;
 };
 

@@ -10,11 +10,11 @@
 #include "Platform/Scene/Time.h"
 #include "Platform/Templates/TemplateAssets.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Pool/ObjectPoolHandler.h"
 #include "Tavorine/Core/Pool/ObjectPoolItem.h"
 #include "Tavorine/Core/Pool/ObjectPoolMgr.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 #include "Tavorine/Services/Assets/AddressAsset.h"
 #include "Tavorine/Services/Assets/AddressSceneAsset.h"
 #include "Tavorine/Services/Assets/AssetLog.h"
@@ -52,8 +52,8 @@ AddressAssetService::AddressAssetService() = default;
 AddressAssetService::~AddressAssetService() = default;
 
 void AddressAssetService::Init() {
-  if (mSetupStarted) return;
-  mSetupStarted = true;
+  if (setupStarted_) return;
+  setupStarted_ = true;
   auto log = CoreUtils::logService();
   if (!log) return StartCatalog();
   // The log module keeps the callback and may fire it again on a reload: start once.
@@ -88,7 +88,7 @@ void AddressAssetService::OnCatalogReady(const plat::OpHandle& init) {
   if (!init.Succeeded()) assetlog::Error("content catalog set-up failed: " + init.Error());
   if (plat::GameObject* holder = plat::GameObject::Create(std::string(kHolderName))) {
     holder->AddComponent<ObjectPoolHandler>();
-    mHolder = plat::MakeWeak(holder);
+    holder_ = plat::MakeWeak(holder);
   }
   plat::ContentCatalog::SetExceptionHandler(nullptr);
   OnInitialized();
@@ -104,12 +104,12 @@ std::shared_ptr<IAsset> AddressAssetService::LoadAssetAsync(std::string_view ass
   plat::OpHandle h(plat::ContentCatalog::LoadAsset(name, *type.load));
   if (type.sceneObject && h.IsDone() && !Loaded(h)) {
     assetlog::Error("LoadAssetAsync " + name + ": " + h.Error() + "; the fallback template \"" +
-                    mFallbackTemplate + "\" stands in");
+                    fallbackTemplate_ + "\" stands in");
     h.Release();
-    h = plat::OpHandle(plat::ContentCatalog::LoadAsset(mFallbackTemplate, *type.load));
+    h = plat::OpHandle(plat::ContentCatalog::LoadAsset(fallbackTemplate_, *type.load));
   }
   auto asset = std::make_shared<AddressAsset>(h, type, name,
-                                              plat::Time::realtimeSinceStartup() + m_unload_unused_asset_time);
+                                              plat::Time::realtimeSinceStartup() + unloadUnusedAssetTime_);
   const bool deferred = type.sceneObject;
   plat::catalog::AddHandler(
       h.core(), [self = WeakSelf(this), asset, completed = std::move(completed), deferred](
@@ -130,7 +130,7 @@ std::shared_ptr<IAsset> AddressAssetService::LoadSceneAssetAsync(std::string_vie
   const std::string name(assetName);
   auto h = plat::ContentCatalog::LoadScene(name, addictive, true, 100);
   auto asset = std::make_shared<AddressSceneAsset>(h, name,
-                                                   plat::Time::realtimeSinceStartup() + m_unload_unused_asset_time);
+                                                   plat::Time::realtimeSinceStartup() + unloadUnusedAssetTime_);
   h.OnCompleted([asset, completed = std::move(completed)](const plat::AsyncHandle<plat::SceneInstance>& op) {
     if (!op.Succeeded()) assetlog::Error("LoadSceneAssetAsync " + asset->assetName() + ": " + op.Error());
     if (completed) completed(asset);
@@ -145,7 +145,7 @@ void AddressAssetService::Instantiate(std::string_view assetName, InstanceCallba
   }
   const std::string name(assetName);
   completed = Guarded(name, std::move(completed));
-  if (mObjectHasPool.count(name)) {
+  if (objectHasPool_.count(name)) {
     ObjectPoolMgr::GetInstance().GetPool(name).Spawn(name, std::move(completed));
     return;
   }
@@ -184,7 +184,7 @@ void AddressAssetService::Destroy(plat::EngineObject* obj) {
     auto* item = go->GetComponent<ObjectPoolItem>();
     if (item && !item->m_pool_name.empty()) {
       const std::string pool = item->m_pool_name;
-      if (ObjectPoolMgr::GetInstance().GetPool(pool).DeSpawn(go, pool)) mObjectHasPool.try_emplace(pool, true);
+      if (ObjectPoolMgr::GetInstance().GetPool(pool).DeSpawn(go, pool)) objectHasPool_.try_emplace(pool, true);
       return;
     }
   }
@@ -198,21 +198,21 @@ void AddressAssetService::UnloadUnusedAssets() {
   // Handles are in load order, so the first one not yet due ends the walk. Two checks per
   // handle: one pass can drop up to two destroyed owners. Kept handles are compacted in order.
   std::size_t keep = 0, i = 0;
-  const std::size_t n = mAssets.size();
+  const std::size_t n = assets_.size();
   for (; i < n; ++i) {
-    IAsset& a = *mAssets[i];
+    IAsset& a = *assets_[i];
     const int first = a.Process();
     if (first == 0) break;
     const int second = a.Process();
     if (first == 1 && second != 2) continue;
-    if (keep != i) mAssets[keep] = std::move(mAssets[i]);
+    if (keep != i) assets_[keep] = std::move(assets_[i]);
     ++keep;
   }
   if (keep != i) {
-    for (; i < n; ++i) mAssets[keep++] = std::move(mAssets[i]);
-    mAssets.resize(keep);
+    for (; i < n; ++i) assets_[keep++] = std::move(assets_[i]);
+    assets_.resize(keep);
   }
-  m_unload_unused_asset_timer = 0.0f;
+  unloadUnusedAssetTimer_ = 0.0f;
   // Nothing to collect here: a load goes back to the catalog as soon as its count reaches zero.
 }
 

@@ -47,17 +47,17 @@ class AddressAssetService : public BaseAssetService {
   void Destroy(plat::EngineObject* obj, float fadeTime) override;
   void UnloadUnusedAssets() override;
 
-  const std::string& FallbackTemplate() const { return mFallbackTemplate; }
-  void SetFallbackTemplate(std::string key) { mFallbackTemplate = std::move(key); }
-  plat::GameObject* Holder() const { return mHolder.get(); }
+  const std::string& FallbackTemplate() const { return fallbackTemplate_; }
+  void SetFallbackTemplate(std::string key) { fallbackTemplate_ = std::move(key); }
+  plat::GameObject* Holder() const { return holder_.get(); }
 
  private:
   void StartCatalog();
   void OnCatalogReady(const plat::OpHandle& init);
   void OnTemplate(const std::string& name, const std::shared_ptr<IAsset>& h, const InstanceCallback& completed);
 
-  std::string mFallbackTemplate{kDefaultFallbackTemplate};
-  bool mSetupStarted = false;
+  std::string fallbackTemplate_{kDefaultFallbackTemplate};
+  bool setupStarted_ = false;
 };
 
 }  // namespace Tavorine

@@ -7,31 +7,31 @@
 namespace Tavorine {
 
 AddressHandle::AddressHandle(std::string assetName, float releaseTime)
-    : mAssetName(std::move(assetName)), fReleaseTime(releaseTime) {}
+    : assetName_(std::move(assetName)), fReleaseTime(releaseTime) {}
 
 void AddressHandle::Attack(plat::EngineObject* owner) {
-  mAttackObjects.push_back(plat::MakeWeak(owner));
+  attackObjects_.push_back(plat::MakeWeak(owner));
   Retain();
 }
 
 void AddressHandle::Release() {
-  if (--mRefCount > 0) return;
-  mRefCount = 0;
+  if (--refCount_ > 0) return;
+  refCount_ = 0;
   if (held_) {
     held_ = false;
     ReleaseLoad();
   }
-  mAttackObjects.clear();
+  attackObjects_.clear();
 }
 
 int AddressHandle::Process() {
   if (plat::Time::realtimeSinceStartup() < fReleaseTime) return 0;
-  if (mAttackObjects.empty()) return 1;
-  if (!mAttackObjects.front()) {
-    mAttackObjects.erase(mAttackObjects.begin());
+  if (attackObjects_.empty()) return 1;
+  if (!attackObjects_.front()) {
+    attackObjects_.erase(attackObjects_.begin());
     Release();
   }
-  return mRefCount != 0 ? 2 : 1;
+  return refCount_ != 0 ? 2 : 1;
 }
 
 }  // namespace Tavorine

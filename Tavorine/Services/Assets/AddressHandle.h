@@ -12,18 +12,18 @@ namespace Tavorine {
 
 class AddressHandle : public IAsset {
  public:
-  const std::string& assetName() const override { return mAssetName; }
+  const std::string& assetName() const override { return assetName_; }
   // Appends the owner (null: one already gone), then Retain.
   void Attack(plat::EngineObject* owner) override;
-  void Retain() override { ++mRefCount; }
+  void Retain() override { ++refCount_; }
   // At zero (never below) the catalog load is given back and the owners are forgotten.
   void Release() override;
   // 0 before the release time; 1 without owners; else a destroyed oldest owner leaves with one
   // Release, then 2 while references remain and 1 when none.
   int Process() override;
 
-  std::int32_t RefCount() const { return mRefCount; }
-  std::size_t OwnerCount() const { return mAttackObjects.size(); }
+  std::int32_t RefCount() const { return refCount_; }
+  std::size_t OwnerCount() const { return attackObjects_.size(); }
   float releaseTime() const { return fReleaseTime; }
 
  protected:
@@ -33,9 +33,9 @@ class AddressHandle : public IAsset {
   bool Held() const { return held_; }
   void MarkReleased() { held_ = false; }
 
-  std::vector<plat::Weak<plat::EngineObject>> mAttackObjects;  // a short queue: oldest first
-  std::int32_t mRefCount = 0;
-  std::string mAssetName;
+  std::vector<plat::Weak<plat::EngineObject>> attackObjects_;  // a short queue: oldest first
+  std::int32_t refCount_ = 0;
+  std::string assetName_;
   float fReleaseTime;
 
  private:

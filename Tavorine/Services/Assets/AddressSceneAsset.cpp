@@ -8,21 +8,21 @@ namespace Tavorine {
 
 AddressSceneAsset::AddressSceneAsset(plat::AsyncHandle<plat::SceneInstance> handle, std::string assetName,
                                      float releaseTime)
-    : AddressHandle(std::move(assetName), releaseTime), mHanddler(std::move(handle)) {}
+    : AddressHandle(std::move(assetName), releaseTime), handdler_(std::move(handle)) {}
 
 AddressSceneAsset::~AddressSceneAsset() {
   if (Held()) ReleaseLoad();
 }
 
 plat::Scene* AddressSceneAsset::scene() const {
-  const plat::SceneInstance* s = Held() ? mHanddler.Result() : nullptr;
+  const plat::SceneInstance* s = Held() ? handdler_.Result() : nullptr;
   return s ? s->scene.get() : nullptr;
 }
 
 void AddressSceneAsset::UnloadScene() {
-  if (!Held() || !mHanddler.Result()) return;
+  if (!Held() || !handdler_.Result()) return;
   MarkReleased();
-  plat::ContentCatalog::UnloadScene(mHanddler, true);
+  plat::ContentCatalog::UnloadScene(handdler_, true);
 }
 
 }  // namespace Tavorine

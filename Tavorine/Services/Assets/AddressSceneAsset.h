@@ -20,12 +20,12 @@ class AddressSceneAsset final : public AddressHandle {
   void UnloadScene() override;
   void* asset(const std::type_info&) const override { return nullptr; }
 
-  const plat::AsyncHandle<plat::SceneInstance>& handle() const { return mHanddler; }
+  const plat::AsyncHandle<plat::SceneInstance>& handle() const { return handdler_; }
 
  private:
-  void ReleaseLoad() override { mHanddler.Release(); }
+  void ReleaseLoad() override { handdler_.Release(); }
 
-  plat::AsyncHandle<plat::SceneInstance> mHanddler;
+  plat::AsyncHandle<plat::SceneInstance> handdler_;
 };
 
 }  // namespace Tavorine

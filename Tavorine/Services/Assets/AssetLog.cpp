@@ -3,7 +3,7 @@
 #include "Platform/Base/Console.h"
 #include "Platform/Math/Color.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 
 namespace Tavorine::assetlog {
 

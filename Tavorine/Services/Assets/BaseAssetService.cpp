@@ -8,7 +8,7 @@
 #include "Platform/Base/Console.h"
 #include "Platform/Scene/Time.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 #include "Tavorine/Services/Assets/PackagedFile.h"
 
 namespace Tavorine {
@@ -29,7 +29,7 @@ IAssetService::Bytes BaseAssetService::LoadFile(const std::string& path, bool re
     std::error_code ec;
     if (std::filesystem::is_regular_file(copy, ec)) return ReadPlainFile(copy);
   }
-  const std::string archive = m_obbPath.empty() ? plat::Application::packagePath() : m_obbPath;
+  const std::string archive = obbPath_.empty() ? plat::Application::packagePath() : obbPath_;
   if (archive.empty()) {
     // No package file (a desktop install): the content folder is a plain folder.
     const std::string file = content + "/" + *rel;
@@ -51,20 +51,20 @@ std::shared_ptr<IAsset> BaseAssetService::LoadAssetAsync(std::string_view assetN
   auto h = LoadAssetAsync(assetName, type, std::move(completed));
   if (!h) return nullptr;
   h->Attack(autoDestroyOwner);
-  mAssets.push_back(h);
+  assets_.push_back(h);
   return h;
 }
 
 void BaseAssetService::InstantiateNextFrame(std::string_view assetName, InstanceCallback completed) {
-  mInstanceQueue.push_back({std::move(completed), std::string(assetName)});
+  instanceQueue_.push_back({std::move(completed), std::string(assetName)});
 }
 
 void BaseAssetService::InstantiateOnePerFrame(std::string_view assetName, InstanceCallback completed) {
-  mInstanceOnePerFrameQueue.push_back({std::move(completed), std::string(assetName)});
+  instanceOnePerFrameQueue_.push_back({std::move(completed), std::string(assetName)});
 }
 
 void BaseAssetService::InstantiateSlowly(std::string_view assetName, InstanceCallback completed) {
-  mInstanceSlowlyQueue.push_back({std::move(completed), std::string(assetName)});
+  instanceSlowlyQueue_.push_back({std::move(completed), std::string(assetName)});
 }
 
 void BaseAssetService::Destroy(plat::EngineObject* obj) { plat::DestroyImmediate(obj); }
@@ -76,7 +76,7 @@ plat::GameObject* BaseAssetService::Instantiate(const plat::GameObject& original
 }
 
 void BaseAssetService::LoadCallbackInUpdate(AssetCallback completed, std::shared_ptr<IAsset> asset) {
-  mLoadAssetQueue.push_back({std::move(completed), std::move(asset)});
+  loadAssetQueue_.push_back({std::move(completed), std::move(asset)});
 }
 
 void BaseAssetService::Run(InstanceRequest& r) {
@@ -84,28 +84,28 @@ void BaseAssetService::Run(InstanceRequest& r) {
 }
 
 void BaseAssetService::Update() {
-  while (!mInstanceQueue.empty()) {
-    InstanceRequest r = std::move(mInstanceQueue.front());
-    mInstanceQueue.pop_front();
+  while (!instanceQueue_.empty()) {
+    InstanceRequest r = std::move(instanceQueue_.front());
+    instanceQueue_.pop_front();
     Run(r);
   }
-  for (int i = 0; i < kSlowPerFrame && !mInstanceSlowlyQueue.empty(); ++i) {
-    InstanceRequest r = std::move(mInstanceSlowlyQueue.front());
-    mInstanceSlowlyQueue.pop_front();
+  for (int i = 0; i < kSlowPerFrame && !instanceSlowlyQueue_.empty(); ++i) {
+    InstanceRequest r = std::move(instanceSlowlyQueue_.front());
+    instanceSlowlyQueue_.pop_front();
     Run(r);
   }
-  if (!mInstanceOnePerFrameQueue.empty()) {
-    InstanceRequest r = std::move(mInstanceOnePerFrameQueue.front());
-    mInstanceOnePerFrameQueue.pop_front();
+  if (!instanceOnePerFrameQueue_.empty()) {
+    InstanceRequest r = std::move(instanceOnePerFrameQueue_.front());
+    instanceOnePerFrameQueue_.pop_front();
     Run(r);
   }
-  while (!mLoadAssetQueue.empty()) {
-    LoadedCallback c = std::move(mLoadAssetQueue.front());
-    mLoadAssetQueue.pop_front();
+  while (!loadAssetQueue_.empty()) {
+    LoadedCallback c = std::move(loadAssetQueue_.front());
+    loadAssetQueue_.pop_front();
     if (c.callback) c.callback(c.asset);
   }
-  m_unload_unused_asset_timer += plat::Time::deltaTime();
-  if (m_unload_unused_asset_timer >= m_unload_unused_asset_time) {
+  unloadUnusedAssetTimer_ += plat::Time::deltaTime();
+  if (unloadUnusedAssetTimer_ >= unloadUnusedAssetTime_) {
     try {
       UnloadUnusedAssets();
     } catch (const std::exception& e) {
@@ -113,7 +113,7 @@ void BaseAssetService::Update() {
     } catch (...) {
       plat::Console::Exception("UnloadUnusedAssets: unknown exception");
     }
-    m_unload_unused_asset_timer = 0.0f;
+    unloadUnusedAssetTimer_ = 0.0f;
   }
 }
 

@@ -19,7 +19,7 @@
 
 #include "Platform/Base/Lifetime.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 
 namespace Tavorine {
 
@@ -66,7 +66,7 @@ class BaseAssetService : public Module, public IAssetService {
   void Destroy(plat::EngineObject* obj) override;
   void Destroy(plat::EngineObject* obj, float fadeTime) override;
   plat::GameObject* Instantiate(const plat::GameObject& original) override;
-  void SetOBBPath(std::string_view obbPath) override { m_obbPath = obbPath; }
+  void SetOBBPath(std::string_view obbPath) override { obbPath_ = obbPath; }
   void UnloadUnusedAssets() override {}
 
   // Hands a load completion to the next per-frame pass.
@@ -75,24 +75,24 @@ class BaseAssetService : public Module, public IAssetService {
   void Update() override;
 
   // ---- state, for the modules and for tests ----
-  const std::vector<std::shared_ptr<IAsset>>& Assets() const { return mAssets; }
-  const std::string& obbPath() const { return m_obbPath; }
-  bool HasPool(const std::string& assetName) const { return mObjectHasPool.count(assetName) != 0; }
-  float UnloadTimer() const { return m_unload_unused_asset_timer; }
-  float UnloadPeriod() const { return m_unload_unused_asset_time; }
+  const std::vector<std::shared_ptr<IAsset>>& Assets() const { return assets_; }
+  const std::string& obbPath() const { return obbPath_; }
+  bool HasPool(const std::string& assetName) const { return objectHasPool_.count(assetName) != 0; }
+  float UnloadTimer() const { return unloadUnusedAssetTimer_; }
+  float UnloadPeriod() const { return unloadUnusedAssetTime_; }
 
  protected:
-  std::weak_ptr<IAssetService> mAssetService;
-  plat::Weak<plat::GameObject> mHolder;
-  std::unordered_map<std::string, bool> mObjectHasPool;
-  std::vector<std::shared_ptr<IAsset>> mAssets;
-  std::string m_obbPath;
-  std::deque<InstanceRequest> mInstanceOnePerFrameQueue;
-  std::deque<InstanceRequest> mInstanceSlowlyQueue;
-  std::deque<InstanceRequest> mInstanceQueue;
-  std::deque<LoadedCallback> mLoadAssetQueue;
-  float m_unload_unused_asset_time = 30.0f;
-  float m_unload_unused_asset_timer = 0.0f;
+  std::weak_ptr<IAssetService> assetService_;
+  plat::Weak<plat::GameObject> holder_;
+  std::unordered_map<std::string, bool> objectHasPool_;
+  std::vector<std::shared_ptr<IAsset>> assets_;
+  std::string obbPath_;
+  std::deque<InstanceRequest> instanceOnePerFrameQueue_;
+  std::deque<InstanceRequest> instanceSlowlyQueue_;
+  std::deque<InstanceRequest> instanceQueue_;
+  std::deque<LoadedCallback> loadAssetQueue_;
+  float unloadUnusedAssetTime_ = 30.0f;
+  float unloadUnusedAssetTimer_ = 0.0f;
 
  private:
   void Run(InstanceRequest& r);

@@ -14,17 +14,17 @@ void AudioAnimCurve::Awake() { Build(); }
 
 void AudioAnimCurve::Build() {
   built_ = true;
-  if (m_curveArray.empty()) {
-    m_curves.reset();
+  if (curveArray_.empty()) {
+    curves_.reset();
     return;
   }
-  m_curves.emplace();
-  for (const CurvePair& p : m_curveArray) (*m_curves)[p.Key] = p.Curve;
+  curves_.emplace();
+  for (const CurvePair& p : curveArray_) (*curves_)[p.Key] = p.Curve;
 }
 
 const CurveMap* AudioAnimCurve::Curves() {
   if (!built_) Build();
-  return m_curves ? &*m_curves : nullptr;
+  return curves_ ? &*curves_ : nullptr;
 }
 
 const plat::AnimationCurve* AudioAnimCurve::GetCurve(std::string_view key) {
@@ -41,19 +41,19 @@ float AudioAnimCurve::Evaluate(const std::string& key, float t) {
 
 std::vector<std::string> AudioAnimCurve::keys() const {
   std::vector<std::string> out;
-  for (const CurvePair& p : m_curveArray) out.push_back(p.Key);
+  for (const CurvePair& p : curveArray_) out.push_back(p.Key);
   return out;
 }
 
 void AudioAnimCurve::SetKeys(std::vector<std::string> keys) {
-  m_curveArray.resize(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) m_curveArray[i].Key = std::move(keys[i]);
+  curveArray_.resize(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) curveArray_[i].Key = std::move(keys[i]);
   built_ = false;
 }
 
 std::vector<std::vector<float>> AudioAnimCurve::curves() const {
   std::vector<std::vector<float>> out;
-  for (const CurvePair& p : m_curveArray) {
+  for (const CurvePair& p : curveArray_) {
     std::vector<float>& f = out.emplace_back();
     for (const plat::Keyframe& k : p.Curve.keys()) f.insert(f.end(), {k.time, k.value, k.inTangent, k.outTangent});
   }
@@ -61,13 +61,13 @@ std::vector<std::vector<float>> AudioAnimCurve::curves() const {
 }
 
 void AudioAnimCurve::SetCurves(std::vector<std::vector<float>> curves) {
-  if (curves.size() > m_curveArray.size()) m_curveArray.resize(curves.size());
+  if (curves.size() > curveArray_.size()) curveArray_.resize(curves.size());
   for (size_t i = 0; i < curves.size(); ++i) {
     const auto& f = curves[i];
     if (f.size() % 4 != 0) throw std::invalid_argument("AudioAnimCurve: a curve is not whole keyframes of 4 numbers");
     std::vector<plat::Keyframe> k;
     for (size_t j = 0; j < f.size(); j += 4) k.emplace_back(f[j], f[j + 1], f[j + 2], f[j + 3]);
-    m_curveArray[i].Curve = plat::AnimationCurve(std::move(k));
+    curveArray_[i].Curve = plat::AnimationCurve(std::move(k));
   }
   built_ = false;
 }

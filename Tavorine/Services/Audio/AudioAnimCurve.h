@@ -32,10 +32,10 @@ class AudioAnimCurve : public plat::Behaviour {
   AudioAnimCurve() = default;
   AudioAnimCurve(const AudioAnimCurve&) = default;
 
-  std::vector<CurvePair> m_curveArray;
-  std::optional<CurveMap> m_curves;
+  std::vector<CurvePair> curveArray_;
+  std::optional<CurveMap> curves_;
 
-  // Builds m_curves from m_curveArray (a later pair with a key replaces an earlier); no array
+  // Builds curves_ from curveArray_ (a later pair with a key replaces an earlier); no array
   // leaves the map absent.
   void Awake() override;
   // Also builds the map when Awake has not run (a template that was never instantiated).

@@ -25,18 +25,18 @@ void AudioHandler::Reflect(plat::TypeBuilder<AudioHandler>& t) {
 }
 
 plat::AudioSource* AudioHandler::audioSource() {
-  if (plat::AudioSource* s = _audioSource.get()) return s;
+  if (plat::AudioSource* s = audioSource_.get()) return s;
   plat::GameObject* g = gameObject.get();
   if (!g) return nullptr;
   plat::AudioSource* s = g->AddComponent<plat::AudioSource>();
-  _audioSource = plat::MakeWeak(s);
-  _isSelfCreated = true;
+  audioSource_ = plat::MakeWeak(s);
+  isSelfCreated_ = true;
   return s;
 }
 
 void AudioHandler::SetAudioSource(plat::AudioSource* source) {
-  _audioSource = plat::MakeWeak(source);
-  _isSelfCreated = false;
+  audioSource_ = plat::MakeWeak(source);
+  isSelfCreated_ = false;
 }
 
 void AudioHandler::FadeVolume(float toVolume, float speed, bool destroyWhenDone) {
@@ -51,8 +51,8 @@ void AudioHandler::Discard() {
   // Keeps this handler alive through the service's bookkeeping.
   std::shared_ptr<AudioHandler> self = weak_from_this().lock();
   if (auto svc = CoreUtils::audioService(); svc && self) svc->OnHandlerDestroy(self);
-  if (_isSelfCreated)
-    if (plat::AudioSource* s = _audioSource.get()) plat::DestroyImmediate(s);
+  if (isSelfCreated_)
+    if (plat::AudioSource* s = audioSource_.get()) plat::DestroyImmediate(s);
   IsDestroyed = true;
 }
 

@@ -28,8 +28,8 @@ class AudioHandler : public plat::Object, public std::enable_shared_from_this<Au
   explicit AudioHandler(plat::GameObject* obj) : gameObject(plat::MakeWeak(obj)) {}
   static std::shared_ptr<AudioHandler> GetHandler(plat::GameObject* obj) { return std::make_shared<AudioHandler>(obj); }
 
-  bool _isSelfCreated = false;
-  plat::Weak<plat::AudioSource> _audioSource;
+  bool isSelfCreated_ = false;
+  plat::Weak<plat::AudioSource> audioSource_;
   plat::Weak<plat::GameObject> gameObject;  // the object carrying the source (may be absent)
   plat::Vector3 pos{};                     // where a 3D sound without an object is created
   std::shared_ptr<const AudioConfig> Config;

@@ -11,7 +11,7 @@
 #include "Platform/Scene/Time.h"
 #include "Platform/Scene/Transform.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Interfaces/IDataService.h"
 #include "Tavorine/Services/Audio/AudioAnimCurve.h"
@@ -118,13 +118,13 @@ void AudioService::Init() {
   data->WaitInitAsync([self] {
     AudioService* s = self.get();
     if (!s) return;
-    if (!s->m_envSoundMgr) s->m_envSoundMgr = std::make_unique<EnvSoundMgr>();
+    if (!s->envSoundMgr_) s->envSoundMgr_ = std::make_unique<EnvSoundMgr>();
     s->LoadConfig();
   });
 }
 
 void AudioService::AfterInit() {
-  if (m_envSoundMgr) m_envSoundMgr->IsActive = true;
+  if (envSoundMgr_) envSoundMgr_->IsActive = true;
 }
 
 void AudioService::Shut() {
@@ -133,7 +133,7 @@ void AudioService::Shut() {
 }
 
 void AudioService::CompleteIfLoaded() {
-  if (m_bLoadedConfig && m_bLoadedCurves) OnInitialized();
+  if (loadedConfig_ && loadedCurves_) OnInitialized();
 }
 
 void AudioService::LoadConfig() {
@@ -157,7 +157,7 @@ void AudioService::LoadConfig() {
     });
   } else {
     plat::Console::Error("AudioService: no asset service; no custom rolloff curves");
-    m_bLoadedCurves = true;
+    loadedCurves_ = true;
   }
 
   auto data = CoreUtils::dataService();
@@ -211,7 +211,7 @@ void AudioService::TakeTables(AudioTables t) {
   }
   for (auto& [k, c] : t.sounds) AllConfigs[k] = c;
   RefusedSounds = std::move(t.refused);
-  m_bLoadedConfig = true;
+  loadedConfig_ = true;
   CompleteIfLoaded();
 }
 
@@ -232,12 +232,12 @@ void AudioService::RequestCurves() {
       s->AllAudioCurves = *m;
     }
     if (a) a->Release();
-    s->m_bLoadedCurves = true;
+    s->loadedCurves_ = true;
     s->CompleteIfLoaded();
   });
   if (!h) {
     plat::Console::Error("AudioService: the curve asset could not be asked for");
-    m_bLoadedCurves = true;
+    loadedCurves_ = true;
     CompleteIfLoaded();
   }
 }
@@ -256,7 +256,7 @@ void AudioService::Update() {
       next();
       continue;
     }
-    plat::AudioSource* src = h->_audioSource.get();
+    plat::AudioSource* src = h->audioSource_.get();
     if (!src || !src->isActiveAndEnabled()) {
       next();
       continue;
@@ -317,11 +317,11 @@ void AudioService::Update() {
     }
   }
 
-  if (m_envSoundMgr) m_envSoundMgr->Update();
+  if (envSoundMgr_) envSoundMgr_->Update();
 
-  if (_isFadingAudioListener) {
+  if (isFadingAudioListener_) {
     float v = plat::AudioListener::volume();
-    if (Step(v, _fadingAudioListenerVolume, _fadingAudioListenerSpeed * d)) _isFadingAudioListener = false;
+    if (Step(v, fadingAudioListenerVolume_, fadingAudioListenerSpeed_ * d)) isFadingAudioListener_ = false;
     plat::AudioListener::SetVolume(v);
   }
 }
@@ -344,7 +344,7 @@ float AudioService::GroupVolume(const AudioHandler& h) const {
 }
 
 void AudioService::ApplyVolume(AudioHandler& h) const {
-  if (plat::AudioSource* s = h._audioSource.get()) s->volume = h.Volume * (h.IsSfx ? _sfxVolume : _musicVolume);
+  if (plat::AudioSource* s = h.audioSource_.get()) s->volume = h.Volume * (h.IsSfx ? sfxVolume_ : musicVolume_);
 }
 
 void AudioService::Fade(AudioHandler& h, float to, float speed, bool destroy) {
@@ -360,40 +360,40 @@ static bool CheckVolume(const char* op, float& v) {
 }
 
 void AudioService::SetSfxVolume(float v) {
-  if (!CheckVolume("SetSfxVolume", v) || v == _sfxVolume) return;
-  _sfxVolume = v;
+  if (!CheckVolume("SetSfxVolume", v) || v == sfxVolume_) return;
+  sfxVolume_ = v;
   ReapplyVolumes();
 }
 
 void AudioService::SetMusicVolume(float v) {
-  if (!CheckVolume("SetMusicVolume", v) || v == _musicVolume) return;
-  _musicVolume = v;
+  if (!CheckVolume("SetMusicVolume", v) || v == musicVolume_) return;
+  musicVolume_ = v;
   ReapplyVolumes();
 }
 
 void AudioService::ReapplyVolumes() {
   AudioHandler& simple = SimpleHandler();
-  if (plat::AudioSource* s = simple.audioSource()) s->volume = _sfxVolume * simple.Volume;
+  if (plat::AudioSource* s = simple.audioSource()) s->volume = sfxVolume_ * simple.Volume;
   const auto copy = AllHandlers;
   for (const auto& h : copy) {
-    plat::AudioSource* s = h->_audioSource.get();
+    plat::AudioSource* s = h->audioSource_.get();
     if (h->gameObject && s && s->isPlaying()) ApplyVolume(*h);
   }
 }
 
 plat::GameObject* AudioService::Holder() {
-  if (plat::GameObject* g = _HandlerObj.get()) return g;
+  if (plat::GameObject* g = handlerObj_.get()) return g;
   plat::GameObject* g = plat::GameObject::Create(kHolderName);
-  _HandlerObj = plat::MakeWeak(g);
+  handlerObj_ = plat::MakeWeak(g);
   return g;
 }
 
 AudioHandler& AudioService::SimpleHandler() {
-  if (!_2dSimpleHandler || !_2dSimpleHandler->gameObject) {
-    _2dSimpleHandler = AudioHandler::GetHandler(Holder());
-    if (plat::AudioSource* s = _2dSimpleHandler->audioSource()) s->volume = _sfxVolume;
+  if (!simple2dHandler_ || !simple2dHandler_->gameObject) {
+    simple2dHandler_ = AudioHandler::GetHandler(Holder());
+    if (plat::AudioSource* s = simple2dHandler_->audioSource()) s->volume = sfxVolume_;
   }
-  return *_2dSimpleHandler;
+  return *simple2dHandler_;
 }
 
 void AudioService::SetHandlerVolume(AudioHandlerPtr h, float volume) {
@@ -498,7 +498,7 @@ void AudioService::Play(const std::string& name, plat::GameObject* obj, plat::Ve
       h->pos = pos;
       h->IsSfx = how.isSfx;
       h->AudioName = name;
-      if (!how.isSfx) _curBgmHandler = h;
+      if (!how.isSfx) curBgmHandler_ = h;
       StartHandler(h, cfg, clip, how, [callback](const AudioHandlerPtr& x) {
         if (callback) callback(x);
       });
@@ -557,7 +557,7 @@ bool AudioService::Begin(const AudioHandlerPtr& h, const std::shared_ptr<const A
   plat::AudioSource* src = h->audioSource();
   if (!src) return false;
   // f.
-  if (how.is3D && _isEnabled3DSound) {
+  if (how.is3D && isEnabled3DSound_) {
     auto p = All3DConfigs.find(cfg ? std::string_view(cfg->Config3DKey) : std::string_view("default"));
     if (p != All3DConfigs.end()) Apply3D(*src, p->second);
   }
@@ -637,10 +637,10 @@ void AudioService::GetSfxTime(const std::string& name, AudioTimeCallback callbac
 // ---- music ----
 
 void AudioService::PlayBgm(const std::string& name) {
-  if (name == _curBgmName) return;
-  if (_curBgmHandler && _curBgmHandler->IsPlaying && !_curBgmHandler->IsDestroyed)
-    FadeToStop(_curBgmHandler, 0.8f, false);
-  _curBgmName = name;
+  if (name == curBgmName_) return;
+  if (curBgmHandler_ && curBgmHandler_->IsPlaying && !curBgmHandler_->IsDestroyed)
+    FadeToStop(curBgmHandler_, 0.8f, false);
+  curBgmName_ = name;
   Play(name, nullptr, {}, {Where::Holder, true, false, false}, nullptr);
 }
 
@@ -652,7 +652,7 @@ void AudioService::PlayNext(const AudioHandlerPtr& h) {
   const std::vector<std::string>* list = ClipList(*cfg);
   if (!list || list->empty()) return;
   const int n = int(list->size());
-  plat::AudioSource* src = h->_audioSource.get();
+  plat::AudioSource* src = h->audioSource_.get();
   switch (cfg->PlayMode) {
     case AudioConfig::EPlayMode::Random: {
       h->AudioIndex = plat::Random::Range(0, n);
@@ -681,7 +681,7 @@ void AudioService::PlayNext(const AudioHandlerPtr& h) {
     auto h = wh.lock();
     if (!s || !h) return;
     h->NextClipPending = false;
-    plat::AudioSource* src = h->_audioSource.get();
+    plat::AudioSource* src = h->audioSource_.get();
     if (!c || h->IsDestroyed || !src || !src->isActiveAndEnabled()) return;
     src->SetClip(c->shared_from_this());
     src->Play();
@@ -706,7 +706,7 @@ void AudioService::DiscardHandler(const AudioHandlerPtr& hp) {
 
 void AudioService::StopByHandler(AudioHandlerPtr h) {
   if (!h) return;
-  if (h == _curBgmHandler) _curBgmName.clear();
+  if (h == curBgmHandler_) curBgmName_.clear();
   if (std::find(AllHandlers.begin(), AllHandlers.end(), h) != AllHandlers.end()) DiscardHandler(h);
 }
 
@@ -756,9 +756,9 @@ void AudioService::OnHandlerDestroy(AudioHandlerPtr h) {
 
 AudioHandlerPtr AudioService::FadeToStop(AudioHandlerPtr h, float speed, bool isDetach) {
   if (!h) return nullptr;
-  if (h == _curBgmHandler) _curBgmName.clear();
+  if (h == curBgmHandler_) curBgmName_.clear();
   AudioHandlerPtr fading = h;
-  plat::AudioSource* old = h->_audioSource.get();
+  plat::AudioSource* old = h->audioSource_.get();
   if (isDetach && !h->IsDestroyObj && old && old->clip() &&
       std::find(AllHandlers.begin(), AllHandlers.end(), h) != AllHandlers.end()) {
     plat::GameObject* g = plat::GameObject::Create(old->clip()->name());
@@ -795,7 +795,7 @@ AudioHandlerPtr AudioService::FadeToStop(AudioHandlerPtr h, float speed, bool is
     s->Play();
     s->SetTimeSamples(at);
     AddHandler(n);
-    if (h == _curBgmHandler) _curBgmHandler = n;
+    if (h == curBgmHandler_) curBgmHandler_ = n;
     fading = n;
   }
   if (!fading->FadingOut()) {
@@ -814,8 +814,8 @@ void AudioService::Clear() {
   for (const auto& h : copy) StopByHandler(h);
   AllGroups.clear();
   AllAudioPlayInfos.clear();
-  _curBgmName.clear();
-  _curBgmHandler.reset();
+  curBgmName_.clear();
+  curBgmHandler_.reset();
 }
 
 void AudioService::StopGroupByName(const std::string& groupName) {
@@ -839,7 +839,7 @@ void AudioService::MuteGroup(const std::string& groupName, bool mute) {
 // ---- listener ----
 
 void AudioService::OnGamePause(bool isPause) {
-  if (_isFadingAudioListener) return;
+  if (isFadingAudioListener_) return;
   plat::AudioListener::SetVolume(isPause ? 0.0f : 1.0f);
 }
 
@@ -847,12 +847,12 @@ void AudioService::FadeAudioListener(float toVolume, float speed) {
   if (Bad(toVolume) || Bad(speed) || speed == 0) {
     plat::Console::Error("AudioService.FadeAudioListener: a negative, zero or NaN volume or speed; set at once");
     plat::AudioListener::SetVolume(Bad(toVolume) ? 0.0f : toVolume);
-    _isFadingAudioListener = false;
+    isFadingAudioListener_ = false;
     return;
   }
-  _isFadingAudioListener = true;
-  _fadingAudioListenerVolume = toVolume;
-  _fadingAudioListenerSpeed = speed;
+  isFadingAudioListener_ = true;
+  fadingAudioListenerVolume_ = toVolume;
+  fadingAudioListenerSpeed_ = speed;
 }
 
 // ---- channels ----
@@ -886,9 +886,9 @@ void AudioService::SetChannel(const std::string& key, int channel) {
 }
 
 void AudioService::SwitchBgmChannel(int old, int channel) {
-  AudioHandlerPtr cur = _curBgmHandler;
+  AudioHandlerPtr cur = curBgmHandler_;
   if (!cur || cur->IsDestroyed || !cur->Config || cur->Config->ChannelKey != "bgm" || !cur->IsPlaying) return;
-  plat::AudioSource* src = cur->_audioSource.get();
+  plat::AudioSource* src = cur->audioSource_.get();
   if (!src || !src->clip() || src->time() > src->clip()->length() - 2.0f) return;
   const auto& lists = cur->Config->ChannelAudioNames;
   if (!lists) return;
@@ -898,19 +898,19 @@ void AudioService::SwitchBgmChannel(int old, int channel) {
   LoadClip(*next, [self, cur](plat::AudioClip* c) {
     AudioService* s = self.get();
     if (!s || !c) return;
-    plat::AudioSource* src = cur->_audioSource.get();
+    plat::AudioSource* src = cur->audioSource_.get();
     if (!src || cur->IsDestroyed) return;
     const float at = src->time();
     if (at > c->length() - 2.0f) return;  // too late: the clip handle is already released
-    const std::string name = s->_curBgmName;
+    const std::string name = s->curBgmName_;
     s->FadeToStop(cur, 1.0f, false);
-    s->_curBgmName = name;
+    s->curBgmName_ = name;
     auto h = std::make_shared<AudioHandler>(s->Holder());
     h->IsSfx = false;
     h->AudioName = name;
-    s->_curBgmHandler = h;
+    s->curBgmHandler_ = h;
     if (s->Begin(h, cur->Config, c, {Where::Holder, true, false, false})) {
-      if (plat::AudioSource* ns = h->_audioSource.get()) {
+      if (plat::AudioSource* ns = h->audioSource_.get()) {
         ns->SetTime(at);
         ns->Play();
         ns->SetTime(at);
@@ -928,7 +928,7 @@ void AudioService::SwitchChannel(const std::string& key, int old, int channel) {
   const auto copy = AllHandlers;
   for (const auto& h : copy) {
     if (h->IsDestroyed || !h->Config || h->Config->ChannelKey != key || !h->Config->ChannelAudioNames) continue;
-    plat::AudioSource* src = h->_audioSource.get();
+    plat::AudioSource* src = h->audioSource_.get();
     if (!src || !src->isPlaying() || !src->clip() || src->time() > src->clip()->length() - 2.0f) continue;
     const auto& lists = *h->Config->ChannelAudioNames;
     const std::string* next = EntryAt(lists, channel, PositionIn(lists, old, src->clip()->name()));
@@ -937,7 +937,7 @@ void AudioService::SwitchChannel(const std::string& key, int old, int channel) {
     LoadClip(*next, [wh](plat::AudioClip* c) {
       auto h = wh.lock();
       if (!h || !c || h->IsDestroyed) return;
-      plat::AudioSource* src = h->_audioSource.get();
+      plat::AudioSource* src = h->audioSource_.get();
       if (!src) return;
       const float at = src->time();
       if (at > c->length() - 2.0f) return;
@@ -951,19 +951,19 @@ void AudioService::SwitchChannel(const std::string& key, int old, int channel) {
 // ---- ambient emitters ----
 
 void AudioService::SetEnvSoundMinUpdateCamDist(float v) {
-  if (m_envSoundMgr) m_envSoundMgr->MinUpdateCamDist = v;
+  if (envSoundMgr_) envSoundMgr_->MinUpdateCamDist = v;
 }
 void AudioService::SetEnvSoundMaxPlayCount(int n) {
-  if (m_envSoundMgr) m_envSoundMgr->MaxPlayCount = n;
+  if (envSoundMgr_) envSoundMgr_->MaxPlayCount = n;
 }
 void AudioService::SetEnvSoundLodDistance(float v) {
-  if (m_envSoundMgr) m_envSoundMgr->LodDistance = v;
+  if (envSoundMgr_) envSoundMgr_->LodDistance = v;
 }
 void AudioService::Register(EnvSoundHandler* comp) {
-  if (m_envSoundMgr && comp) m_envSoundMgr->Register(comp);
+  if (envSoundMgr_ && comp) envSoundMgr_->Register(comp);
 }
 void AudioService::UnRegister(EnvSoundHandler* comp) {
-  if (m_envSoundMgr && comp) m_envSoundMgr->UnRegister(comp);
+  if (envSoundMgr_ && comp) envSoundMgr_->UnRegister(comp);
 }
 
 }  // namespace Tavorine

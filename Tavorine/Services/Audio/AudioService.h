@@ -16,7 +16,7 @@
 
 #include "Platform/Base/Lifetime.h"
 #include "Tavorine/Core/Interfaces/IAudioService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Services/Audio/AudioConfig.h"
 #include "Tavorine/Services/Audio/AudioHandler.h"
 
@@ -49,13 +49,13 @@ class AudioService : public Module, public IAudioService {
   void LoadXmlConfig(std::string_view utf8);
 
   // ---- IAudioService ----
-  float GetSfxVolume() override { return _sfxVolume; }
+  float GetSfxVolume() override { return sfxVolume_; }
   void SetSfxVolume(float v) override;
-  float GetMusicVolume() override { return _musicVolume; }
+  float GetMusicVolume() override { return musicVolume_; }
   void SetMusicVolume(float v) override;
-  void Enable3DSound(bool enable) override { _isEnabled3DSound = enable; }
-  bool IsEnabled3DSound() override { return _isEnabled3DSound; }
-  std::string GetCurBgmName() override { return _curBgmName; }
+  void Enable3DSound(bool enable) override { isEnabled3DSound_ = enable; }
+  bool IsEnabled3DSound() override { return isEnabled3DSound_; }
+  std::string GetCurBgmName() override { return curBgmName_; }
   void PlayBgm(const std::string& name) override;
   void GetSfxTime(const std::string& name, AudioTimeCallback callback) override;
   void PlayOneShot(const std::string& name, AudioHandlerCallback callback) override;
@@ -91,10 +91,10 @@ class AudioService : public Module, public IAudioService {
   void UnRegister(EnvSoundHandler* comp) override;
 
   // ---- state ----
-  bool _isFadingAudioListener = false;
-  float _fadingAudioListenerVolume = 1, _fadingAudioListenerSpeed = 0;
-  plat::Weak<plat::GameObject> _HandlerObj;
-  AudioHandlerPtr _2dSimpleHandler;
+  bool isFadingAudioListener_ = false;
+  float fadingAudioListenerVolume_ = 1, fadingAudioListenerSpeed_ = 0;
+  plat::Weak<plat::GameObject> handlerObj_;
+  AudioHandlerPtr simple2dHandler_;
   std::vector<AudioHandlerPtr> AllHandlers;
   std::map<std::string, Audio3DConfig, std::less<>> All3DConfigs;
   std::map<std::string, std::shared_ptr<const AudioConfig>, std::less<>> AllConfigs;
@@ -104,14 +104,14 @@ class AudioService : public Module, public IAudioService {
   CurveMap AllAudioCurves;
   std::map<std::string, int, std::less<>> AllChannels;
   std::map<std::string, std::string, std::less<>> RefusedSounds;  // unusable rows: silent
-  float _sfxVolume = 1, _musicVolume = 1;
-  bool _isEnabled3DSound = true;
-  std::string _curBgmName;
-  AudioHandlerPtr _curBgmHandler;
-  bool m_bLoadedConfig = false, m_bLoadedCurves = false;
-  std::unique_ptr<EnvSoundMgr> m_envSoundMgr;
+  float sfxVolume_ = 1, musicVolume_ = 1;
+  bool isEnabled3DSound_ = true;
+  std::string curBgmName_;
+  AudioHandlerPtr curBgmHandler_;
+  bool loadedConfig_ = false, loadedCurves_ = false;
+  std::unique_ptr<EnvSoundMgr> envSoundMgr_;
 
-  EnvSoundMgr* envSoundMgr() const { return m_envSoundMgr.get(); }
+  EnvSoundMgr* envSoundMgr() const { return envSoundMgr_.get(); }
   // The group volume of a handler (its base volume, muting, the scaling of playing groups).
   float GroupVolume(const AudioHandler& h) const;
 

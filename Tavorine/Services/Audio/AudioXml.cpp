@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "Platform/Base/Console.h"
-#include "Tavorine/Core/InvariantNumbers.h"
+#include "Tavorine/Core/Text/InvariantNumbers.h"
 #include "Tavorine/Services/Audio/AudioConfig.h"
 
 namespace Tavorine {

@@ -18,7 +18,7 @@ EnvSoundMgr::EnvSoundMgr() = default;
 EnvSoundMgr::~EnvSoundMgr() { *alive_ = false; }
 
 EnvSoundMgr::EnvSoundObj* EnvSoundMgr::FindObj(const EnvSoundHandler* comp) {
-  for (EnvSoundObj& o : m_allHandlers)
+  for (EnvSoundObj& o : allHandlers_)
     if (o.key == comp) return &o;
   return nullptr;
 }
@@ -33,29 +33,29 @@ void EnvSoundMgr::Register(EnvSoundHandler* comp) {
     plat::Console::Error("EnvSoundMgr: the emitter \"" + comp->name() + "\" is already registered");
     return;
   }
-  m_allHandlers.push_back({comp, plat::MakeWeak(comp), nullptr, false});
-  m_lastCameraPos = plat::Vector3{};
+  allHandlers_.push_back({comp, plat::MakeWeak(comp), nullptr, false});
+  lastCameraPos_ = plat::Vector3{};
 }
 
 void EnvSoundMgr::UnRegister(EnvSoundHandler* comp) {
-  auto it = std::find_if(m_allHandlers.begin(), m_allHandlers.end(), [&](const EnvSoundObj& o) { return o.key == comp; });
-  if (it == m_allHandlers.end()) return;
+  auto it = std::find_if(allHandlers_.begin(), allHandlers_.end(), [&](const EnvSoundObj& o) { return o.key == comp; });
+  if (it == allHandlers_.end()) return;
   if (it->AudioHandler) {
     if (it->AudioHandler->gameObject) PutToCache(it->AudioHandler);
     it->AudioHandler.reset();
-    if (m_curPlayCount > 0) --m_curPlayCount;
+    if (curPlayCount_ > 0) --curPlayCount_;
   }
-  m_allHandlers.erase(it);
+  allHandlers_.erase(it);
 }
 
 void EnvSoundMgr::PutToCache(const AudioHandlerPtr& h) {
   if (plat::GameObject* g = h->gameObject.get()) g->SetActive(false);
-  m_audioHanders[h->AudioName].push_back(h);
+  audioHanders_[h->AudioName].push_back(h);
 }
 
 AudioHandlerPtr EnvSoundMgr::GetFromCache(const std::string& name) {
-  auto it = m_audioHanders.find(name);
-  if (it == m_audioHanders.end() || it->second.empty()) return nullptr;
+  auto it = audioHanders_.find(name);
+  if (it == audioHanders_.end() || it->second.empty()) return nullptr;
   AudioHandlerPtr h = std::move(it->second.back());
   it->second.pop_back();
   plat::GameObject* g = h->gameObject.get();
@@ -69,9 +69,9 @@ void EnvSoundMgr::Update() {
   plat::Camera* cam = plat::Camera::main();
   if (!cam) return;
   const plat::Vector3 c = cam->transform()->position();
-  if ((c - m_lastCameraPos).magnitude() < MinUpdateCamDist) return;
-  m_lastCameraPos = c;
-  m_lastUpdateTime = plat::Time::realtimeSinceStartup();
+  if ((c - lastCameraPos_).magnitude() < MinUpdateCamDist) return;
+  lastCameraPos_ = c;
+  lastUpdateTime_ = plat::Time::realtimeSinceStartup();
   const float a = cam->transform()->localEulerAngles().x * (plat::Mathf::PI / 180.0f);
   UpdateSound({c.x, 0, c.z + c.y * std::tan(a)});
 }
@@ -79,8 +79,8 @@ void EnvSoundMgr::Update() {
 void EnvSoundMgr::UpdateSound(const plat::Vector3& p) {
   const float lod = LodDistance;
   order_.clear();
-  for (std::size_t i = 0; i < m_allHandlers.size(); ++i) {
-    EnvSoundHandler* e = m_allHandlers[i].EnvHandler.get();
+  for (std::size_t i = 0; i < allHandlers_.size(); ++i) {
+    EnvSoundHandler* e = allHandlers_[i].EnvHandler.get();
     if (!e) continue;
     order_.push_back({(e->transform()->position() - p).sqrMagnitude(), i});
   }
@@ -88,16 +88,16 @@ void EnvSoundMgr::UpdateSound(const plat::Vector3& p) {
   std::stable_sort(order_.begin(), order_.end(), [](const Ranked& x, const Ranked& y) { return x.dist < y.dist; });
 
   for (std::size_t j = 0; j < order_.size(); ++j) {
-    EnvSoundObj* o = &m_allHandlers[order_[j].index];
+    EnvSoundObj* o = &allHandlers_[order_[j].index];
     EnvSoundHandler* e = o->EnvHandler.get();
     if (!e) continue;
-    const bool silenced = MaxPlayCount < m_curPlayCount || e->m_name.empty() || lod > e->m_maxDxf;
+    const bool silenced = MaxPlayCount < curPlayCount_ || e->m_name.empty() || lod > e->m_maxDxf;
     if (silenced) {
       if (o->AudioHandler && o->AudioHandler->gameObject) {
         PutToCache(o->AudioHandler);
         o->AudioHandler.reset();
         o->tookOver = false;
-        if (m_curPlayCount > 0) --m_curPlayCount;
+        if (curPlayCount_ > 0) --curPlayCount_;
       }
       continue;
     }
@@ -107,7 +107,7 @@ void EnvSoundMgr::UpdateSound(const plat::Vector3& p) {
       h->gameObject->transform().SetPosition(at);
       o->AudioHandler = std::move(h);
       o->tookOver = false;
-      ++m_curPlayCount;
+      ++curPlayCount_;
       continue;
     }
     auto svc = CoreUtils::audioService();
@@ -124,7 +124,7 @@ void EnvSoundMgr::UpdateSound(const plat::Vector3& p) {
         if (!*inCall) return;
         // Take over a farther emitter's handler of the same name, farthest first.
         for (std::size_t k = order_.size(); k-- > self + 1;) {
-          EnvSoundObj& far = m_allHandlers[order_[k].index];
+          EnvSoundObj& far = allHandlers_[order_[k].index];
           EnvSoundHandler* fe = far.EnvHandler.get();
           if (!fe || fe->m_name != key->m_name || !far.AudioHandler) continue;
           me->AudioHandler = std::move(far.AudioHandler);
@@ -141,7 +141,7 @@ void EnvSoundMgr::UpdateSound(const plat::Vector3& p) {
       if (me->AudioHandler && me->tookOver && me->AudioHandler->gameObject) PutToCache(me->AudioHandler);
       me->AudioHandler = std::move(h);
       me->tookOver = false;
-      ++m_curPlayCount;
+      ++curPlayCount_;
     });
     *inCall = false;
     o = nullptr;  // the callback may have moved handlers around
@@ -172,26 +172,26 @@ void EnvSoundHandler::SetMaxDxf(EnvSoundHandler* self, float dxf) {
 float EnvSoundHandler::GetMaxDxf(EnvSoundHandler* self) { return self ? self->m_maxDxf : 0.0f; }
 
 void EnvSoundHandler::RegisterSelf() {
-  if (m_isRegistered) return;
-  m_isRegistered = true;
+  if (isRegistered_) return;
+  isRegistered_ = true;
   if (auto svc = CoreUtils::audioService()) svc->Register(this);
 }
 
 void EnvSoundHandler::UnRegisterSelf() {
-  if (!m_isRegistered) return;
-  m_isRegistered = false;
+  if (!isRegistered_) return;
+  isRegistered_ = false;
   if (auto svc = CoreUtils::audioService()) svc->UnRegister(this);
 }
 
-void EnvSoundHandler::Awake() { m_isPoolItem = gameObject() && gameObject()->GetComponent<ObjectPoolItem>(); }
+void EnvSoundHandler::Awake() { isPoolItem_ = gameObject() && gameObject()->GetComponent<ObjectPoolItem>(); }
 void EnvSoundHandler::Start() {
-  if (!m_isPoolItem) RegisterSelf();
+  if (!isPoolItem_) RegisterSelf();
 }
 void EnvSoundHandler::OnSpawn() {
-  if (m_isPoolItem) RegisterSelf();
+  if (isPoolItem_) RegisterSelf();
 }
 void EnvSoundHandler::OnDespawn() {
-  if (m_isPoolItem) UnRegisterSelf();
+  if (isPoolItem_) UnRegisterSelf();
 }
 void EnvSoundHandler::OnDestroy() { UnRegisterSelf(); }
 

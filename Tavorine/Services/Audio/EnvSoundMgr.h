@@ -43,11 +43,11 @@ class EnvSoundMgr {
   bool IsActive = false;
   float MinUpdateCamDist = 5;
   std::int32_t MaxPlayCount = 3;
-  plat::Vector3 m_lastCameraPos{};
-  float m_lastUpdateTime = 0;
-  std::int32_t m_curPlayCount = 0;
-  std::vector<EnvSoundObj> m_allHandlers;  // registration order
-  std::map<std::string, std::vector<AudioHandlerPtr>, std::less<>> m_audioHanders;
+  plat::Vector3 lastCameraPos_{};
+  float lastUpdateTime_ = 0;
+  std::int32_t curPlayCount_ = 0;
+  std::vector<EnvSoundObj> allHandlers_;  // registration order
+  std::map<std::string, std::vector<AudioHandlerPtr>, std::less<>> audioHanders_;
 
   // An emitter registered twice is refused with an error line.
   void Register(EnvSoundHandler* comp);
@@ -80,8 +80,9 @@ class EnvSoundHandler : public plat::Behaviour {
   EnvSoundHandler() = default;
   EnvSoundHandler(const EnvSoundHandler& o) : Behaviour(o), m_name(o.m_name), m_maxDxf(o.m_maxDxf) {}
 
-  bool m_isPoolItem = false;
-  bool m_isRegistered = false;
+  bool isPoolItem_ = false;
+  bool isRegistered_ = false;
+  // m_name and m_maxDxf: spelt as the stored templates and the module spell them.
   std::string m_name;
   float m_maxDxf = 8000;
 
@@ -109,6 +110,7 @@ class AudioAutoPlay : public plat::Behaviour {
   static void Reflect(plat::TypeBuilder<AudioAutoPlay>& t);
   AudioAutoPlay() = default;
   AudioAutoPlay(const AudioAutoPlay&) = default;
+  // Spelt as the stored templates and the module spell it.
   std::string m_audio_name;
   void OnSpawn();
   bool OnMessage(std::string_view message) override;

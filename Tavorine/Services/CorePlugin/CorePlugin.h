@@ -5,7 +5,7 @@
 // logging, network, assets (content catalog), sound, windows, input, configuration tables
 // (encrypted SQLite). The hot-fix host, the bundle asset module and the other data modules come
 // only from the plug-in configuration.
-#include "Tavorine/Core/Plugin.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
 
 namespace Tavorine {
 

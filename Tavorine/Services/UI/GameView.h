@@ -11,7 +11,7 @@
 #include "Platform/Runtime/Object.h"
 #include "Platform/Runtime/Value.h"
 #include "Platform/Scene/GameObject.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 
 namespace Tavorine {
 

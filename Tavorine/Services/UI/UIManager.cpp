@@ -169,13 +169,13 @@ UIManager::~UIManager() { ViewBinder::LoadFailedListeners().Remove(failHook_); }
 // ---- passes ----
 
 void UIManager::BeforeInit() {
-  if (auto pm = mPluginManager.lock())
-    mAssetService = std::dynamic_pointer_cast<IAssetService>(pm->FindModule(ModuleKey<IAssetService>()));
+  if (auto pm = pluginManager_.lock())
+    assetService_ = std::dynamic_pointer_cast<IAssetService>(pm->FindModule(ModuleKey<IAssetService>()));
 }
 
 void UIManager::Init() {
   InitUIRoot();
-  mIsInitialized = true;  // without running completion callbacks: later waits fire at once
+  isInitialized_ = true;  // without running completion callbacks: later waits fire at once
 }
 
 void UIManager::InitUIRoot() {
@@ -183,7 +183,7 @@ void UIManager::InitUIRoot() {
   plat::GameObject* root = plat::GameObject::Find("UIRoot");
   if (!root) {
     const plat::Prefab p = UIRootTemplate::Build();
-    root = mAssetService ? mAssetService->Instantiate(p.root()) : plat::Instantiate(p.root());
+    root = assetService_ ? assetService_->Instantiate(p.root()) : plat::Instantiate(p.root());
     if (root) root->SetName("UIRoot");
     Console::Warning("场景中没有找到UIRoot，已使用内置的UIRoot，请把UIRoot放到场景中");
   }
@@ -229,15 +229,15 @@ void UIManager::BridgeViews() {
 void UIManager::Update() {
   // The module may make its back-key handlers and views as soon as its image runs.
   if (bridged_.expired()) BridgeViews();
-  if (!plat::Input::GetKeyDown(plat::KeyCode::Escape) || m_isGuideStatus || !BackKeyPlatform()) return;
-  if (!m_uiPopStack.empty()) {
-    std::shared_ptr<UIPopValue> h = m_uiPopStack.back();
+  if (!plat::Input::GetKeyDown(plat::KeyCode::Escape) || isGuideStatus_ || !BackKeyPlatform()) return;
+  if (!uiPopStack_.empty()) {
+    std::shared_ptr<UIPopValue> h = uiPopStack_.back();
     Guard("back-key handler", [&] { h->InvokePopMethod(); });
     return;
   }
   bool used = false;
   Guard("back key", [&] { used = PopLastWindowView(); });
-  if (!used) Run(m_gameExit, "exit action");
+  if (!used) Run(gameExit_, "exit action");
 }
 
 bool UIManager::PopLastWindowView() {
@@ -444,7 +444,7 @@ void UIManager::OnLoaded(const InfoPtr& info, const std::shared_ptr<GameView>& v
     LinkUIHandle(info, callback);
     if (currentLoadingUI == info) currentLoadingUI = nullptr;
   }
-  Tell(m_onShowUIEvent, info, "show listener");
+  Tell(onShowUIEvent_, info, "show listener");
 }
 
 void UIManager::PlaceChild(const InfoPtr& child, const InfoPtr& parent) {
@@ -693,8 +693,8 @@ void UIManager::OnCloseUI(const InfoPtr& info, bool IsManual, bool IsForceClose)
       const bool wasTop = at + 1 == uiStack.end();
       uiStack.erase(at);
       if (wasTop && !uiStack.empty()) {
-        m_tempStackUIList = uiStack;
-        const std::vector<InfoPtr> again = m_tempStackUIList;
+        tempStackUIList_ = uiStack;
+        const std::vector<InfoPtr> again = tempStackUIList_;
         for (const InfoPtr& i : again) {
           if (i->assetName == kGuide || i->assetName == kFuncGuide || i->assetName == kArmySelect) continue;
           ViewBinder* b = i->gameView.get();
@@ -709,7 +709,7 @@ void UIManager::OnCloseUI(const InfoPtr& info, bool IsManual, bool IsForceClose)
       m->SetActive(true);
       break;
     }
-  Tell(m_onCloseUIEvent, info, "close listener");
+  Tell(onCloseUIEvent_, info, "close listener");
 }
 
 void UIManager::RemoveViewFromLayer(const InfoPtr& info) {
@@ -807,12 +807,12 @@ plat::Transform* UIManager::GetUILayer(std::int32_t index) {
 }
 
 void UIManager::AddUIPopStack(std::shared_ptr<UIPopValue> h) {
-  if (h) m_uiPopStack.push_back(std::move(h));
+  if (h) uiPopStack_.push_back(std::move(h));
 }
 
 void UIManager::RemoveUIPopStack(std::shared_ptr<UIPopValue> h) {
-  auto it = std::find(m_uiPopStack.begin(), m_uiPopStack.end(), h);
-  if (it != m_uiPopStack.end()) m_uiPopStack.erase(it);
+  auto it = std::find(uiPopStack_.begin(), uiPopStack_.end(), h);
+  if (it != uiPopStack_.end()) uiPopStack_.erase(it);
 }
 
 void UIManager::Tell(const plat::DelegateList<void(std::shared_ptr<UIInfo>)>& list, const InfoPtr& info,

@@ -23,7 +23,7 @@
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Scene/GameObject.h"
 #include "Tavorine/Core/Interfaces/IUIManager.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Services/UI/UIInfo.h"
 
 namespace plat {
@@ -55,11 +55,11 @@ class UIManager : public Module, public IUIManager {
   void Update() override;
 
   // ---- IUIManager ----
-  void SetExitGame(Action action) override { m_gameExit = std::move(action); }
-  void AddShowUIListener(UIListener l) override { m_onShowUIEvent.Add(std::move(l)); }
-  void RemoveShowUIListener(UIListener l) override { m_onShowUIEvent.Remove(l); }
-  void AddCloseUIListener(UIListener l) override { m_onCloseUIEvent.Add(std::move(l)); }
-  void RemoveCloseUIListener(UIListener l) override { m_onCloseUIEvent.Remove(l); }
+  void SetExitGame(Action action) override { gameExit_ = std::move(action); }
+  void AddShowUIListener(UIListener l) override { onShowUIEvent_.Add(std::move(l)); }
+  void RemoveShowUIListener(UIListener l) override { onShowUIEvent_.Remove(l); }
+  void AddCloseUIListener(UIListener l) override { onCloseUIEvent_.Add(std::move(l)); }
+  void RemoveCloseUIListener(UIListener l) override { onCloseUIEvent_.Remove(l); }
   void OpenUIByID(std::int32_t uiid, Action callback, plat::Value data) override;
   void ShowUI(std::shared_ptr<UIInfo> uiInfo, Action callback, plat::Value data) override;
   void HideUI(std::shared_ptr<UIInfo> uiInfo) override;
@@ -79,13 +79,13 @@ class UIManager : public Module, public IUIManager {
   // it may not go back or its binder's OnMenuBack says so; on the window, pop-up, tip and
   // browser layers it is closed (forced); on other layers the key is not used (false).
   bool PopLastWindowView() override;
-  void SetGuideStatus(bool isGuide) override { m_isGuideStatus = isGuide; }
+  void SetGuideStatus(bool isGuide) override { isGuideStatus_ = isGuide; }
   void AddUIPopStack(std::shared_ptr<UIPopValue> handler) override;
   void RemoveUIPopStack(std::shared_ptr<UIPopValue> handler) override;
-  void ClearUIPopStack() override { m_uiPopStack.clear(); }
+  void ClearUIPopStack() override { uiPopStack_.clear(); }
 
   // ---- state (the module's fields) ----
-  std::shared_ptr<IAssetService> mAssetService;
+  std::shared_ptr<IAssetService> assetService_;
   float screenScale = 1.0f;
   plat::Weak<plat::GameObject> uiRoot;
   plat::Weak<plat::Canvas> canvas;
@@ -99,13 +99,13 @@ class UIManager : public Module, public IUIManager {
   std::shared_ptr<UIInfo> lastClosedUI;
   std::shared_ptr<UIInfo> currentLoadingUI;
   std::vector<std::shared_ptr<UIInfo>> infoList;
-  std::vector<std::shared_ptr<UIInfo>> m_tempStackUIList;
-  plat::DelegateList<void(std::shared_ptr<UIInfo>)> m_onShowUIEvent;
-  plat::DelegateList<void(std::shared_ptr<UIInfo>)> m_onCloseUIEvent;
-  Action m_gameExit;
+  std::vector<std::shared_ptr<UIInfo>> tempStackUIList_;
+  plat::DelegateList<void(std::shared_ptr<UIInfo>)> onShowUIEvent_;
+  plat::DelegateList<void(std::shared_ptr<UIInfo>)> onCloseUIEvent_;
+  Action gameExit_;
   bool HasPopView = false;
-  bool m_isGuideStatus = false;
-  std::vector<std::shared_ptr<UIPopValue>> m_uiPopStack;
+  bool isGuideStatus_ = false;
+  std::vector<std::shared_ptr<UIPopValue>> uiPopStack_;
 
   // The platforms whose Escape key is the back key: Android, the editor on macOS and Windows,
   // and a Windows desktop build.

@@ -4,9 +4,9 @@
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/Prefab.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 #include "Tavorine/Services/UI/GameView.h"
 
 namespace Tavorine {
@@ -146,9 +146,9 @@ void ViewBinder::CloseAnimatorCallback() {
 }
 
 void ViewBinder::SetSortingArg(UILayer layer, bool hasSortingOrder, std::int32_t sortingOrder) {
-  m_layer = layer;
-  m_hasSortingOrder = hasSortingOrder;
-  m_sortingOrder = sortingOrder;
+  layer_ = layer;
+  hasSortingOrder_ = hasSortingOrder;
+  sortingOrder_ = sortingOrder;
 }
 
 void ViewBinder::OnDestroy() {

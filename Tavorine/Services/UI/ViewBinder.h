@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Tavorine/Core/BehaviourBinder.h"
-#include "Tavorine/Core/IModule.h"
+#include "Tavorine/Core/Scene/BehaviourBinder.h"
+#include "Tavorine/Core/Plugin/IModule.h"
 #include "Tavorine/Services/UI/UIEnums.h"
 
 namespace Tavorine {
@@ -24,7 +24,7 @@ class ViewBinder final : public BehaviourBinder {
   ViewBinder() = default;
   // A copy keeps the sorting arguments; callbacks and hosted views stay with the original.
   ViewBinder(const ViewBinder& o)
-      : BehaviourBinder(o), m_hasSortingOrder(o.m_hasSortingOrder), m_sortingOrder(o.m_sortingOrder), m_layer(o.m_layer) {}
+      : BehaviourBinder(o), hasSortingOrder_(o.hasSortingOrder_), sortingOrder_(o.sortingOrder_), layer_(o.layer_) {}
 
   Action openAniEndCallback;
   Action onWinCloseCallback;
@@ -33,9 +33,10 @@ class ViewBinder final : public BehaviourBinder {
   plat::Delegate<bool()> onMenuBackCallback;
   Action onCloseAnimatorCallback;
   bool IsAniCloseing = false;
-  bool m_hasSortingOrder = false;
-  std::int32_t m_sortingOrder = 0;
-  UILayer m_layer = UILayer::HUDLayer;
+  bool hasSortingOrder_ = false;
+  std::int32_t sortingOrder_ = 0;
+  UILayer layer_ = UILayer::HUDLayer;
+  // Spelt as the module spells it.
   std::vector<std::shared_ptr<GameView>> m_hotfixViewComps;
 
   // Loads the template `assetName` (owner form, no owner), copies it, binds the copy's binder
@@ -64,8 +65,8 @@ class ViewBinder final : public BehaviourBinder {
   // Raises onCloseAnimatorCallback, then clears IsAniCloseing.
   void CloseAnimatorCallback();
   void SetSortingArg(UILayer layer, bool hasSortingOrder, std::int32_t sortingOrder);
-  bool HasSortingOrder() const { return m_hasSortingOrder; }
-  std::int32_t SortingOrder() const { return m_sortingOrder; }
+  bool HasSortingOrder() const { return hasSortingOrder_; }
+  std::int32_t SortingOrder() const { return sortingOrder_; }
 
   // The BehaviourBinder handling, then every hosted view loses its object and the list empties.
   void OnDestroy() override;

@@ -7,7 +7,7 @@
 #include "Support/ConsoleCapture.h"
 #include "Support/TempDir.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"
 #include "Tavorine/Services/Data/Service/BinaryTables.h"
 #include "Tavorine/Services/Data/Service/DataTables.h"

@@ -21,7 +21,7 @@
 #include "Support/ConsoleCapture.h"
 #include "Support/TempDir.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"

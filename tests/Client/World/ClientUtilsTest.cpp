@@ -201,7 +201,7 @@ TEST_F(Utils, Geometry) {
 #include "Platform/Scene/Transform.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 
 namespace {
 

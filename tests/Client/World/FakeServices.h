@@ -4,7 +4,7 @@
 
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 
 namespace worldtest {
 

@@ -21,7 +21,7 @@
 #include "Support/ConsoleCapture.h"
 #include "Support/TempDir.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 
 namespace coretest {
 

@@ -9,7 +9,7 @@
 #include "Platform/Scene/SceneManager.h"
 #include "Platform/Scene/Timers.h"
 #include "Tavorine/Core/Errors.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Interfaces/IADService.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Interfaces/IAudioService.h"
@@ -18,9 +18,9 @@
 #include "Tavorine/Core/Interfaces/IInputManager.h"
 #include "Tavorine/Core/Interfaces/INetServcice.h"
 #include "Tavorine/Core/Interfaces/IUIManager.h"
-#include "Tavorine/Core/Plugin.h"
-#include "Tavorine/Core/SafeAreaBridge.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
+#include "Tavorine/Core/App/SafeAreaBridge.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 
 namespace coretest {
 namespace {

@@ -6,7 +6,7 @@
 #include "AppFixture.h"
 #include "Platform/Runtime/Runtime.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/Plugin.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
 
 namespace coretest {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Tavorine/Core/Module.h"
-#include "Tavorine/Core/Plugin.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/Module.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 
 namespace coretest {
 

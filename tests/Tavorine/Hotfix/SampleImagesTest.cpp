@@ -6,7 +6,7 @@
 
 #include "HotfixTestSupport.h"
 #include "HotfixTestTypes.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/HotfixApp_Reflect.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Services/Data/Authoring/ColumnWriter.h"
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"
 #include "Tavorine/Services/Data/Sqlite/SqlText.h"

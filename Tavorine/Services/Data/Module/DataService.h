@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Tavorine/Core/Interfaces/IDataService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Services/Data/Service/DataTables.h"
 
 namespace Tavorine {

@@ -3,11 +3,11 @@
 namespace Tavorine {
 
 ITable& DataTables::QueryTable(const plat::Type& type) {
-  if (auto it = mTables.find(&type); it != mTables.end()) return *it->second;
+  if (auto it = byType_.find(&type); it != byType_.end()) return *it->second;
   auto table = CreateTable(type);
-  return *mTables.emplace(&type, std::move(table)).first->second;
+  return *byType_.emplace(&type, std::move(table)).first->second;
 }
 
-void DataTables::Shut() { mTables.clear(); }
+void DataTables::Shut() { byType_.clear(); }
 
 }  // namespace Tavorine

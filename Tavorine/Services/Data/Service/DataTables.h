@@ -16,13 +16,13 @@ class DataTables {
   virtual ITable& QueryTable(const plat::Type& type);
   // Drops every table and the records they converted.
   virtual void Shut();
-  std::size_t TableCount() const { return mTables.size(); }
+  std::size_t TableCount() const { return byType_.size(); }
 
  protected:
   virtual std::unique_ptr<ITable> CreateTable(const plat::Type& type) = 0;
 
  private:
-  std::unordered_map<const plat::Type*, std::unique_ptr<ITable>> mTables;
+  std::unordered_map<const plat::Type*, std::unique_ptr<ITable>> byType_;
 };
 
 // IDataService over a tables object without a module's lifecycle (tools and tests): always

@@ -53,37 +53,37 @@ SQLiteORM OrmConnection::ORM(const plat::Type& type) {
 }
 
 SQLiteORM& SQLiteORM::MapType(const plat::Type& type) {
-  _mapType = &_conn->GetMapping(type);
+  mapType_ = &conn_->GetMapping(type);
   return *this;
 }
 
 void SQLiteORM::Build(std::string sql, std::span<const plat::Value> args) {
-  CommandText_ = std::move(sql);
+  commandText_ = std::move(sql);
   for (const plat::Value& a : args) Bind(a);
 }
 
 SQLiteORM& SQLiteORM::Bind(plat::Value value) {
   if (value.IsNull()) plat::Console::Error("绑定参数错误");
-  _bindings.push_back(std::move(value));
+  bindings_.push_back(std::move(value));
   return *this;
 }
 
 SqliteStatement SQLiteORM::Prepare() {
-  SqliteStatement st = _conn->Connection().Prepare(CommandText_);
-  for (std::size_t i = 0; i < _bindings.size(); ++i) BindValue(st, static_cast<int>(i + 1), _bindings[i]);
+  SqliteStatement st = conn_->Connection().Prepare(commandText_);
+  for (std::size_t i = 0; i < bindings_.size(); ++i) BindValue(st, static_cast<int>(i + 1), bindings_[i]);
   return st;
 }
 
 void SQLiteORM::Finalize(SqliteStatement& st) {
   st.Finalize();
-  _bindings.clear();
+  bindings_.clear();
 }
 
 std::vector<const TableMapping::Column*> SQLiteORM::MapColumns(const SqliteStatement& st) const {
   std::vector<const TableMapping::Column*> cols(static_cast<std::size_t>(st.ColumnCount()));
   for (std::size_t i = 0; i < cols.size(); ++i) {
     const std::string_view name = st.ColumnName(static_cast<int>(i));
-    cols[i] = _mapType->FindColumn(name);
+    cols[i] = mapType_->FindColumn(name);
     if (!cols[i]) plat::Console::Warning("can't find the sqlite column " + std::string(name));
   }
   return cols;
@@ -131,7 +131,7 @@ void MakePlan(const std::vector<const TableMapping::Column*>& cols, plat::Object
 
 plat::Value SQLiteORM::ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols,
                                   FieldPlan& plan) {
-  plat::Value record = _conn->Make()(_mapType->type);
+  plat::Value record = conn_->Make()(mapType_->type);
   plat::Object* object = record.ObjectOrBridge();
   if (object && plan.type != &object->GetType()) MakePlan(cols, *object, plan);
   auto* base = reinterpret_cast<char*>(object);
@@ -150,11 +150,11 @@ plat::Value SQLiteORM::ReadRecord(SqliteStatement& st, const std::vector<const T
 }
 
 plat::Value SQLiteORM::ExecuteRow(std::span<const plat::Value> args) {
-  if (_mapType->pk)
-    Build(SqlText::SelectByKey(_mapType->tableName, _mapType->pk->name), args);
+  if (mapType_->pk)
+    Build(SqlText::SelectByKey(mapType_->tableName, mapType_->pk->name), args);
   else
-    Build(SqlText::SelectAll(_mapType->tableName), {});  // a type without a key: the first row
-  BindingsReset reset{_bindings};
+    Build(SqlText::SelectAll(mapType_->tableName), {});  // a type without a key: the first row
+  BindingsReset reset{bindings_};
   SqliteStatement st = Prepare();
   if (!st.Step()) return {};
   FieldPlan plan;
@@ -162,8 +162,8 @@ plat::Value SQLiteORM::ExecuteRow(std::span<const plat::Value> args) {
 }
 
 std::vector<plat::Value> SQLiteORM::ExecuteList() {
-  Build(SqlText::SelectAll(_mapType->tableName), {});
-  BindingsReset reset{_bindings};
+  Build(SqlText::SelectAll(mapType_->tableName), {});
+  BindingsReset reset{bindings_};
   SqliteStatement st = Prepare();
   const auto cols = MapColumns(st);
   std::vector<plat::Value> out;
@@ -199,34 +199,34 @@ SQLiteORM::RowSequence SQLiteORM::ExecuteTable(std::string sql, std::span<const 
   try {
     return RowSequence(*this, Prepare());
   } catch (...) {
-    _bindings.clear();
+    bindings_.clear();
     throw;
   }
 }
 
 const TableMapping::Column& SQLiteORM::ColumnOfResult(const SqliteStatement& st) const {
   const std::string_view name = st.ColumnName(0);
-  const TableMapping::Column* c = _mapType->FindColumn(name);
+  const TableMapping::Column* c = mapType_->FindColumn(name);
   if (!c) throw std::out_of_range("no member named like the result column " + std::string(name));
   return *c;
 }
 
 plat::Value SQLiteORM::ExecuteCol(std::string sql, std::span<const plat::Value> args) {
   Build(std::move(sql), args);
-  BindingsReset reset{_bindings};
+  BindingsReset reset{bindings_};
   SqliteStatement st = Prepare();
   if (!st.Step()) {
-    _conn->SetLastExeColNoNull(false);
+    conn_->SetLastExeColNoNull(false);
     return {};
   }
   plat::Value v = ReadCol(st, 0, st.ColumnType(0), *ColumnOfResult(st).type);
-  _conn->SetLastExeColNoNull(!v.IsNull());
+  conn_->SetLastExeColNoNull(!v.IsNull());
   return v;
 }
 
 std::vector<plat::Value> SQLiteORM::ExecuteColList(std::string sql, std::span<const plat::Value> args) {
   Build(std::move(sql), args);
-  BindingsReset reset{_bindings};
+  BindingsReset reset{bindings_};
   SqliteStatement st = Prepare();
   std::vector<plat::Value> out;
   while (st.Step()) out.push_back(ReadCol(st, 0, st.ColumnType(0), *ColumnOfResult(st).type));
@@ -267,9 +267,9 @@ plat::Value SQLiteORM::Read(SqliteStatement& st, int i, SqlType columnType, Memb
   if (text.empty()) return {};
   plat::Value v;
   try {
-    v = rcjson::ToObject(text, t, _conn->Make());
+    v = rcjson::ToObject(text, t, conn_->Make());
   } catch (const std::exception& e) {
-    plat::Console::Error(CommandText_ + "读取配置表错误:" + text + "\n" + e.what());
+    plat::Console::Error(commandText_ + "读取配置表错误:" + text + "\n" + e.what());
     return {};
   }
   if (v.IsNull()) throw plat::InvalidOperationError("Don't know how to read " + t.FullName());

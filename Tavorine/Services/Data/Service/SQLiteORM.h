@@ -48,7 +48,7 @@ class SQLiteORM {
     std::vector<std::ptrdiff_t> offsets;  // per result column; -1: through the member's setter
   };
 
-  explicit SQLiteORM(OrmConnection& conn) : _conn(&conn) {}
+  explicit SQLiteORM(OrmConnection& conn) : conn_(&conn) {}
   SQLiteORM& MapType(const plat::Type& type);
 
   void Build(std::string sql, std::span<const plat::Value> args);
@@ -91,8 +91,8 @@ class SQLiteORM {
   plat::Value ReadCol(SqliteStatement& st, int index, SqlType columnType, const plat::Type& memberType);
   static bool IsPK(const plat::Member& member) { return member.Is(plat::MemberFlags::PrimaryKey); }
 
-  const std::string& CommandText() const { return CommandText_; }
-  const TableMapping& Mapping() const { return *_mapType; }
+  const std::string& CommandText() const { return commandText_; }
+  const TableMapping& Mapping() const { return *mapType_; }
 
  private:
   std::vector<const TableMapping::Column*> MapColumns(const SqliteStatement& st) const;
@@ -100,10 +100,10 @@ class SQLiteORM {
   const TableMapping::Column& ColumnOfResult(const SqliteStatement& st) const;
   plat::Value Read(SqliteStatement& st, int index, SqlType columnType, MemberKind kind, const plat::Type& memberType);
 
-  std::vector<plat::Value> _bindings;
-  OrmConnection* _conn;
-  const TableMapping* _mapType = nullptr;
-  std::string CommandText_;
+  std::vector<plat::Value> bindings_;
+  OrmConnection* conn_;
+  const TableMapping* mapType_ = nullptr;
+  std::string commandText_;
 };
 
 }  // namespace Tavorine

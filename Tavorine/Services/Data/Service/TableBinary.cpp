@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Platform/Base/Console.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 
 namespace Tavorine {
 namespace {

@@ -7,13 +7,13 @@ namespace Tavorine::SprotoType {
 
 int Package::encode(Sproto::SprotoStream& stream) const {
   Sproto::StructWriter w(stream, max_field_count);
-  if (hasType_) w.WriteInteger(0, _type);
-  if (hasSession_) w.WriteInteger(1, _session);
+  if (hasType_) w.WriteInteger(0, type_);
+  if (hasSession_) w.WriteInteger(1, session_);
   return w.Finish();
 }
 
 void Package::clear() {
-  _type = _session = 0;
+  type_ = session_ = 0;
   hasType_ = hasSession_ = false;
 }
 

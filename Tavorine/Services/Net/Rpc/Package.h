@@ -17,14 +17,14 @@ class Package : public Sproto::SprotoTypeBase {
   Package() = default;
   explicit Package(std::span<const std::uint8_t> buffer) { init(buffer); }
 
-  std::int64_t type() const { return _type; }
+  std::int64_t type() const { return type_; }
   void type(std::int64_t v) {
-    _type = v;
+    type_ = v;
     hasType_ = true;
   }
-  std::int64_t session() const { return _session; }
+  std::int64_t session() const { return session_; }
   void session(std::int64_t v) {
-    _session = v;
+    session_ = v;
     hasSession_ = true;
   }
   bool HasType() const { return hasType_; }
@@ -39,8 +39,8 @@ class Package : public Sproto::SprotoTypeBase {
   void decode(Sproto::StructReader& reader) override;
 
  private:
-  std::int64_t _type = 0;
-  std::int64_t _session = 0;
+  std::int64_t type_ = 0;
+  std::int64_t session_ = 0;
   bool hasType_ = false;
   bool hasSession_ = false;
 };

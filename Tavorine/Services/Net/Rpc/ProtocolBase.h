@@ -10,11 +10,11 @@ class ProtocolBase {
  public:
   virtual ~ProtocolBase() = default;
   // Shared with the endpoints and request writers made over it.
-  const std::shared_ptr<ProtocolFunctionDictionary>& Protocol() const { return _Protocol; }
+  const std::shared_ptr<ProtocolFunctionDictionary>& Protocol() const { return protocol_; }
 
  protected:
-  ProtocolBase() : _Protocol(std::make_shared<ProtocolFunctionDictionary>()) {}
-  std::shared_ptr<ProtocolFunctionDictionary> _Protocol;
+  ProtocolBase() : protocol_(std::make_shared<ProtocolFunctionDictionary>()) {}
+  std::shared_ptr<ProtocolFunctionDictionary> protocol_;
 };
 
 }  // namespace Tavorine::Sproto

@@ -31,18 +31,18 @@ ProtocolFunctionDictionary::typeFunc ProtocolFunctionDictionary::Factory(Creator
 }
 
 void ProtocolFunctionDictionary::SetRequest(int tag, std::string fullname, Creator create) {
-  MetaDictionary_[tag].Request = TypeEntry{std::move(fullname), Factory(std::move(create))};
+  metaDictionary_[tag].Request = TypeEntry{std::move(fullname), Factory(std::move(create))};
 }
 
 void ProtocolFunctionDictionary::SetResponse(int tag, std::string fullname, Creator create) {
-  MetaDictionary_[tag].Response = TypeEntry{std::move(fullname), Factory(std::move(create))};
+  metaDictionary_[tag].Response = TypeEntry{std::move(fullname), Factory(std::move(create))};
 }
 
-bool ProtocolFunctionDictionary::HasResponse(int tag) { return MetaDictionary_[tag].Response.has_value(); }
+bool ProtocolFunctionDictionary::HasResponse(int tag) { return metaDictionary_[tag].Response.has_value(); }
 
 const ProtocolFunctionDictionary::MetaInfo& ProtocolFunctionDictionary::operator[](int tag) const {
-  auto it = MetaDictionary_.find(tag);
-  if (it == MetaDictionary_.end()) throw SprotoError("sproto: unknown protocol tag " + std::to_string(tag));
+  auto it = metaDictionary_.find(tag);
+  if (it == metaDictionary_.end()) throw SprotoError("sproto: unknown protocol tag " + std::to_string(tag));
   return it->second;
 }
 
@@ -58,8 +58,8 @@ std::unique_ptr<SprotoTypeBase> ProtocolFunctionDictionary::Gen(const std::optio
 
 std::unique_ptr<SprotoTypeBase> ProtocolFunctionDictionary::GenRequest(int tag, std::span<const std::uint8_t> buffer,
                                                                        std::size_t offset) {
-  auto it = MetaDictionary_.find(tag);
-  if (it == MetaDictionary_.end()) {
+  auto it = metaDictionary_.find(tag);
+  if (it == metaDictionary_.end()) {
     plat::Console::Error("Protocol tag not find :" + std::to_string(tag));
     return nullptr;
   }

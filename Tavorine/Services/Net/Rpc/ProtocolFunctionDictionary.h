@@ -40,11 +40,11 @@ class ProtocolFunctionDictionary {
   // through it by `fullname` instead, as the module's own type.
   template <class T>
   void SetRequest(int tag, std::string fullname) {
-    MetaDictionary_[tag].Request = TypeEntry{std::string(T().TypeName()), Factory(NativeCreator<T>(fullname))};
+    metaDictionary_[tag].Request = TypeEntry{std::string(T().TypeName()), Factory(NativeCreator<T>(fullname))};
   }
   template <class T>
   void SetResponse(int tag, std::string fullname) {
-    MetaDictionary_[tag].Response = TypeEntry{std::string(T().TypeName()), Factory(NativeCreator<T>(fullname))};
+    metaDictionary_[tag].Response = TypeEntry{std::string(T().TypeName()), Factory(NativeCreator<T>(fullname))};
   }
   // Types known only at run time, registered under their full name.
   void SetRequest(int tag, std::string fullname, Creator create);
@@ -58,7 +58,7 @@ class ProtocolFunctionDictionary {
   std::unique_ptr<SprotoTypeBase> GenResponse(int tag, std::span<const std::uint8_t> buffer, std::size_t offset);
   // Throws SprotoError for an unknown tag.
   const MetaInfo& operator[](int tag) const;
-  const std::unordered_map<int, MetaInfo>& MetaDictionary() const { return MetaDictionary_; }
+  const std::unordered_map<int, MetaInfo>& MetaDictionary() const { return metaDictionary_; }
 
   // The hot-fix host installs this while it runs the game-rules module in interpreter mode;
   // an empty function (the default) means compiled types are constructed directly.
@@ -77,7 +77,7 @@ class ProtocolFunctionDictionary {
   static std::unique_ptr<SprotoTypeBase> Gen(const std::optional<TypeEntry>& entry,
                                              std::span<const std::uint8_t> buffer, std::size_t offset);
 
-  std::unordered_map<int, MetaInfo> MetaDictionary_;
+  std::unordered_map<int, MetaInfo> metaDictionary_;
 };
 
 }  // namespace Tavorine::Sproto

@@ -11,15 +11,15 @@ NetClient::NetClient(NetConnectEvent connectEvent, NetReceiveEvent reciveEvent,
                      std::shared_ptr<IProtocolResolver> protocolResolver)
     : connectEvent_(std::move(connectEvent)),
       reciveEvent_(std::move(reciveEvent)),
-      mProtocolResolver(std::move(protocolResolver)) {
+      protocolResolver_(std::move(protocolResolver)) {
   // The lists belong to the manager this client owns, so `this` outlives every registration.
-  if (reciveEvent_) mNetworkManager.mReceiveEventCallback.Add([this](const Packet& p) { reciveEvent_(p); });
-  mNetworkManager.mConnectCompleteEvent.Add([this](std::int32_t c) { Report(NetEvent::ConnectComplete, c); });
-  mNetworkManager.mDisconnectedCompleteEvent.Add(
+  if (reciveEvent_) networkManager_.receiveEventCallback_.Add([this](const Packet& p) { reciveEvent_(p); });
+  networkManager_.connectCompleteEvent_.Add([this](std::int32_t c) { Report(NetEvent::ConnectComplete, c); });
+  networkManager_.disconnectedCompleteEvent_.Add(
       [this](std::int32_t c) { Report(NetEvent::DisconnectedComplete, c); });
-  mNetworkManager.mConnectFailEvent.Add([this](std::int32_t c) { Report(NetEvent::ConnectFail, c); });
-  mNetworkManager.mReconnectFailEvent.Add([this](std::int32_t c) {
-    mNetworkManager.SwitchStateHandle(NETWORK_STATE::NONE);
+  networkManager_.connectFailEvent_.Add([this](std::int32_t c) { Report(NetEvent::ConnectFail, c); });
+  networkManager_.reconnectFailEvent_.Add([this](std::int32_t c) {
+    networkManager_.SwitchStateHandle(NETWORK_STATE::NONE);
     Report(NetEvent::ReconnectFail, c);
   });
 }
@@ -30,10 +30,10 @@ void NetClient::Report(NetEvent e, std::int32_t code) const {
   if (connectEvent_) connectEvent_(e, code);
 }
 
-void NetClient::Connect(const std::string& host, int port) { mNetworkManager.Connect(host, port, mProtocolResolver); }
-void NetClient::Disconnect() { mNetworkManager.Disconnect(); }
-void NetClient::Reconnect() { mNetworkManager.Reconnect(); }
-void NetClient::Send(std::span<const std::uint8_t> packet) { mNetworkManager.Send(packet); }
-void NetClient::Update() { mNetworkManager.Update(); }
+void NetClient::Connect(const std::string& host, int port) { networkManager_.Connect(host, port, protocolResolver_); }
+void NetClient::Disconnect() { networkManager_.Disconnect(); }
+void NetClient::Reconnect() { networkManager_.Reconnect(); }
+void NetClient::Send(std::span<const std::uint8_t> packet) { networkManager_.Send(packet); }
+void NetClient::Update() { networkManager_.Update(); }
 
 }  // namespace Tavorine

@@ -36,17 +36,17 @@ class NetClient final : public plat::Object, public INetClient {
   // The per-frame pass; callback errors propagate.
   void Update();
 
-  NetworkManager& networkManager() { return mNetworkManager; }
-  const std::shared_ptr<IProtocolResolver>& protocolResolver() const { return mProtocolResolver; }
+  NetworkManager& networkManager() { return networkManager_; }
+  const std::shared_ptr<IProtocolResolver>& protocolResolver() const { return protocolResolver_; }
 
  private:
   void Report(NetEvent e, std::int32_t code) const;
 
   NetConnectEvent connectEvent_;
   NetReceiveEvent reciveEvent_;
-  std::shared_ptr<IProtocolResolver> mProtocolResolver;
+  std::shared_ptr<IProtocolResolver> protocolResolver_;
   // Last: destroyed first, so no report reaches the callbacks while they go.
-  NetworkManager mNetworkManager;
+  NetworkManager networkManager_;
 };
 
 }  // namespace Tavorine

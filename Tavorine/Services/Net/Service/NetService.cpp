@@ -28,14 +28,14 @@ std::shared_ptr<INetClient> NetService::CreateClient(NetConnectEvent connectEven
   else
     splitter = std::make_shared<BytesProtocolResolver>();
   auto client = std::make_shared<NetClient>(std::move(connectEvent), std::move(reciveEvent), std::move(splitter));
-  mNetClients.push_back(client);
+  netClients_.push_back(client);
   return client;
 }
 
 void NetService::Update() {
-  for (std::size_t i = 0; i < mNetClients.size(); ++i) {
+  for (std::size_t i = 0; i < netClients_.size(); ++i) {
     // A copy: a callback may create a client and move the list.
-    const std::shared_ptr<NetClient> client = mNetClients[i];
+    const std::shared_ptr<NetClient> client = netClients_[i];
     // What the failing callback left unhandled in its queue comes in later passes.
     try {
       client->Update();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Tavorine/Core/Interfaces/INetServcice.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Services/Net/Service/NetClient.h"
 
 namespace Tavorine {
@@ -26,10 +26,10 @@ class NetService : public Module, public INetServcice {
   // Each client's pass, by index: a client created during the pass is pumped in it too.
   void Update() override;
 
-  const std::vector<std::shared_ptr<NetClient>>& netClients() const { return mNetClients; }
+  const std::vector<std::shared_ptr<NetClient>>& netClients() const { return netClients_; }
 
  private:
-  std::vector<std::shared_ptr<NetClient>> mNetClients;
+  std::vector<std::shared_ptr<NetClient>> netClients_;
 };
 
 }  // namespace Tavorine

@@ -14,24 +14,24 @@ class CircularBuffer {
   static std::int32_t PowerOfTwo(int e) { return e <= 0 ? 1 : 2 * PowerOfTwo(e - 1); }
 
   int GetStoredSize() const;
-  int Capacity() const { return mCapacity; }
-  int FreeSize() const { return mCapacity - 1 - GetStoredSize(); }
+  int Capacity() const { return capacity_; }
+  int FreeSize() const { return capacity_ - 1 - GetStoredSize(); }
 
   // All-or-nothing: false and nothing changed when the ring cannot take / does not hold the bytes.
   bool Write(std::span<const std::uint8_t> data);
   bool Peek(std::span<std::uint8_t> dest) const;
   bool Read(std::span<std::uint8_t> dest);
   bool Remove(int bytes);
-  void Clear() { mHead = mTail = 0; }
+  void Clear() { head_ = tail_ = 0; }
 
-  std::span<const std::uint8_t> GetBuffer() const { return mBuffer; }
+  std::span<const std::uint8_t> GetBuffer() const { return buffer_; }
 
  private:
-  std::vector<std::uint8_t> mBuffer;
-  std::int32_t mCapacity;
-  std::int32_t mCapacityMask;
-  std::int32_t mHead = 0;  // next write
-  std::int32_t mTail = 0;  // oldest stored byte
+  std::vector<std::uint8_t> buffer_;
+  std::int32_t capacity_;
+  std::int32_t capacityMask_;
+  std::int32_t head_ = 0;  // next write
+  std::int32_t tail_ = 0;  // oldest stored byte
 };
 
 }  // namespace Tavorine

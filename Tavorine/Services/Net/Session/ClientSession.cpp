@@ -14,26 +14,26 @@ std::shared_ptr<ClientSession> ClientSession::Create(std::shared_ptr<TCPSession>
 }
 
 ClientSession::ClientSession(Key, std::shared_ptr<TCPSession> tcpSession, std::weak_ptr<NetworkSyncQueue> queue)
-    : mTcpSession(std::move(tcpSession)), mTcpNetworkQueue(std::move(queue)) {}
+    : tcpSession_(std::move(tcpSession)), tcpNetworkQueue_(std::move(queue)) {}
 
 void ClientSession::OnRead(Packet packet) {
-  if (auto q = mTcpNetworkQueue.lock()) q->PushReceivePacket(std::move(packet));
+  if (auto q = tcpNetworkQueue_.lock()) q->PushReceivePacket(std::move(packet));
 }
 
 void ClientSession::OnReadBatch(std::span<Packet> packets) {
-  if (auto q = mTcpNetworkQueue.lock()) q->PushReceivePackets(packets);
+  if (auto q = tcpNetworkQueue_.lock()) q->PushReceivePackets(packets);
 }
 
 void ClientSession::OnConnected() {
-  if (auto q = mTcpNetworkQueue.lock()) q->PushNetworkStateEvent(NETWORK_STATE::CONNECT);
+  if (auto q = tcpNetworkQueue_.lock()) q->PushNetworkStateEvent(NETWORK_STATE::CONNECT);
 }
 
 void ClientSession::OnDisconnected() {
-  if (auto q = mTcpNetworkQueue.lock()) q->PushNetworkStateEvent(NETWORK_STATE::DISCONNECT);
+  if (auto q = tcpNetworkQueue_.lock()) q->PushNetworkStateEvent(NETWORK_STATE::DISCONNECT);
 }
 
-void ClientSession::Send(std::span<const std::uint8_t> packet) { mTcpSession->SendRequest(packet); }
-void ClientSession::Disconnect() { mTcpSession->Disconnect(); }
-void ClientSession::Update() { mTcpSession->Update(); }
+void ClientSession::Send(std::span<const std::uint8_t> packet) { tcpSession_->SendRequest(packet); }
+void ClientSession::Disconnect() { tcpSession_->Disconnect(); }
+void ClientSession::Update() { tcpSession_->Update(); }
 
 }  // namespace Tavorine

@@ -19,7 +19,7 @@ class ClientSession final : public IClientSession {
                                                std::shared_ptr<IProtocolResolver> protocolResolver);
   ClientSession(Key, std::shared_ptr<TCPSession> tcpSession, std::weak_ptr<NetworkSyncQueue> queue);
 
-  const std::shared_ptr<TCPSession>& TcpSession() const override { return mTcpSession; }
+  const std::shared_ptr<TCPSession>& TcpSession() const override { return tcpSession_; }
   void OnRead(Packet packet) override;
   void OnReadBatch(std::span<Packet> packets) override;
   void OnConnected() override;
@@ -29,8 +29,8 @@ class ClientSession final : public IClientSession {
   void Update() override;
 
  private:
-  std::shared_ptr<TCPSession> mTcpSession;
-  std::weak_ptr<NetworkSyncQueue> mTcpNetworkQueue;
+  std::shared_ptr<TCPSession> tcpSession_;
+  std::weak_ptr<NetworkSyncQueue> tcpNetworkQueue_;
 };
 
 }  // namespace Tavorine

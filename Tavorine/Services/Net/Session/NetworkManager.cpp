@@ -9,89 +9,89 @@ NetworkManager::NetworkManager(NetIo& io) : io_(io) {}
 
 NetworkManager::~NetworkManager() {
   // Closing the session first lets its late completions find the queue gone.
-  mNetworkState.reset();
-  mClientSession.reset();
+  networkState_.reset();
+  clientSession_.reset();
 }
 
 void NetworkManager::Connect(const std::string& host, int port, std::shared_ptr<IProtocolResolver> r) {
   SwitchStateHandle(NETWORK_STATE::NONE);
-  if (auto s = mNetworkState) s->Connect(host, port, std::move(r));
+  if (auto s = networkState_) s->Connect(host, port, std::move(r));
 }
 
 void NetworkManager::Disconnect() {
-  auto s = mNetworkState;
+  auto s = networkState_;
   if (!s) return;
   plat::Console::Info(std::string("网络断开 :") + s->FullName());
   s->Disconnect();
 }
 
 void NetworkManager::Reconnect() {
-  if (!mNetworkState) return;
-  if (mTCPState == NETWORK_STATE::CONNECT) {
+  if (!networkState_) return;
+  if (tcpState_ == NETWORK_STATE::CONNECT) {
     // Take the DISCONNECT that the disconnection queued, so Disconnected is entered first.
     Disconnect();
     Update();
   }
-  auto s = mNetworkState;
+  auto s = networkState_;
   plat::Console::Info(std::string("网络重连 :") + s->FullName());
   s->Reconnect();
 }
 
 void NetworkManager::Send(std::span<const std::uint8_t> packet) {
-  if (auto s = mNetworkState) s->Send(packet);
+  if (auto s = networkState_) s->Send(packet);
 }
 
 void NetworkManager::Update() {
-  const std::shared_ptr<NetworkSyncQueue> q = mNetworkSyncQueue;
+  const std::shared_ptr<NetworkSyncQueue> q = networkSyncQueue_;
   if (!q) return;
   if (q->HasNetworkStateEvent())
     if (auto e = q->PopNetworkStateEvent()) SwitchStateHandle(*e);
   // A callback that connects anew drops this queue; its packets belong to the old connection.
   // Packets are handed over in place: no copy, and their storage goes back to the socket side.
-  for (int taken = 0; taken < TCPCommon::PACKET_PROCESS_PERFRAME && q == mNetworkSyncQueue &&
+  for (int taken = 0; taken < TCPCommon::PACKET_PROCESS_PERFRAME && q == networkSyncQueue_ &&
                       q->TakeReceivePacket([this](const Packet& p) { OnReceive(p); });
        ++taken) {
   }
-  if (auto cs = mClientSession) cs->Update();
+  if (auto cs = clientSession_) cs->Update();
 }
 
 void NetworkManager::SwitchStateHandle(NETWORK_STATE state) {
-  if (state == mTCPState) return;
+  if (state == tcpState_) return;
   plat::Console::Info(std::string("切换网络处理方式:") + TCPCommon::StateName(state));
-  mTCPState = state;
+  tcpState_ = state;
   std::shared_ptr<INetworkState> s;
   switch (state) {
     case NETWORK_STATE::CONNECT:
-      s = std::make_shared<NetworkConnectedState>(mIp, mPort, mProtocolResolver, mClientSession);
+      s = std::make_shared<NetworkConnectedState>(ip_, port_, protocolResolver_, clientSession_);
       break;
     case NETWORK_STATE::DISCONNECT:
-      s = std::make_shared<NetworkDisconnectedState>(mIp, mPort, mProtocolResolver, mClientSession);
+      s = std::make_shared<NetworkDisconnectedState>(ip_, port_, protocolResolver_, clientSession_);
       break;
     case NETWORK_STATE::NONE:
-      s = std::make_shared<NetworkNoneState>(mIp, mPort, mProtocolResolver, mClientSession);
+      s = std::make_shared<NetworkNoneState>(ip_, port_, protocolResolver_, clientSession_);
       break;
   }
-  mNetworkState = s;
+  networkState_ = s;
   s->Enter(*this);
 }
 
 void NetworkManager::SettingConnector(const std::string& host, int port, std::shared_ptr<IProtocolResolver> r) {
-  mIp = host;
-  mPort = port;
-  mProtocolResolver = std::move(r);
+  ip_ = host;
+  port_ = port;
+  protocolResolver_ = std::move(r);
 }
 
 void NetworkManager::OnConnnectComplete(const std::shared_ptr<TCPSession>& tcpSession) {
   auto q = std::make_shared<NetworkSyncQueue>();
-  mClientSession = ClientSession::Create(tcpSession, q, mProtocolResolver);
-  mNetworkSyncQueue = std::move(q);
+  clientSession_ = ClientSession::Create(tcpSession, q, protocolResolver_);
+  networkSyncQueue_ = std::move(q);
 }
 
-void NetworkManager::OnConnectFail(std::int32_t errorCode) { mConnectFailEvent.Raise(errorCode); }
+void NetworkManager::OnConnectFail(std::int32_t errorCode) { connectFailEvent_.Raise(errorCode); }
 void NetworkManager::OnReconnectComplete(const std::shared_ptr<TCPSession>&) {}
-void NetworkManager::OnReconnectFail(std::int32_t errorCode) { mReconnectFailEvent.Raise(errorCode); }
-void NetworkManager::OnConnectEventFire() { mConnectCompleteEvent.Raise(0); }
-void NetworkManager::OnDisconnectEventFire() { mDisconnectedCompleteEvent.Raise(0); }
-void NetworkManager::OnReceive(const Packet& packet) { mReceiveEventCallback.Raise(packet); }
+void NetworkManager::OnReconnectFail(std::int32_t errorCode) { reconnectFailEvent_.Raise(errorCode); }
+void NetworkManager::OnConnectEventFire() { connectCompleteEvent_.Raise(0); }
+void NetworkManager::OnDisconnectEventFire() { disconnectedCompleteEvent_.Raise(0); }
+void NetworkManager::OnReceive(const Packet& packet) { receiveEventCallback_.Raise(packet); }
 
 }  // namespace Tavorine

@@ -38,7 +38,7 @@ class NetworkManager {
   void Update();  // the per-frame pass, main thread
 
   void SwitchStateHandle(NETWORK_STATE state);
-  NETWORK_STATE tcpState() const { return mTCPState; }
+  NETWORK_STATE tcpState() const { return tcpState_; }
   void SettingConnector(const std::string& host, int port, std::shared_ptr<IProtocolResolver> protocolResolver);
 
   // Connector callbacks (inside Connect / Reconnect).
@@ -50,31 +50,31 @@ class NetworkManager {
   void OnDisconnectEventFire();
   void OnReceive(const Packet& packet);
 
-  CallbackList<std::int32_t> mConnectFailEvent;
-  CallbackList<std::int32_t> mReconnectFailEvent;
-  CallbackList<std::int32_t> mConnectCompleteEvent;
-  CallbackList<std::int32_t> mDisconnectedCompleteEvent;
-  CallbackList<const Packet&> mReceiveEventCallback;
+  CallbackList<std::int32_t> connectFailEvent_;
+  CallbackList<std::int32_t> reconnectFailEvent_;
+  CallbackList<std::int32_t> connectCompleteEvent_;
+  CallbackList<std::int32_t> disconnectedCompleteEvent_;
+  CallbackList<const Packet&> receiveEventCallback_;
 
   NetIo& io() const { return io_; }
   // Test seams for the connectors this manager makes.
   const TCPConnector::Hooks& connectorHooks() const { return hooks_; }
   void SetConnectorHooks(TCPConnector::Hooks hooks) { hooks_ = std::move(hooks); }
 
-  const INetworkState* networkState() const { return mNetworkState.get(); }
-  const std::shared_ptr<NetworkSyncQueue>& networkSyncQueue() const { return mNetworkSyncQueue; }
-  const std::shared_ptr<IClientSession>& clientSession() const { return mClientSession; }
+  const INetworkState* networkState() const { return networkState_.get(); }
+  const std::shared_ptr<NetworkSyncQueue>& networkSyncQueue() const { return networkSyncQueue_; }
+  const std::shared_ptr<IClientSession>& clientSession() const { return clientSession_; }
 
  private:
   NetIo& io_;
   TCPConnector::Hooks hooks_;
-  std::shared_ptr<INetworkState> mNetworkState;  // shared: a callback may switch states mid-call
-  std::shared_ptr<NetworkSyncQueue> mNetworkSyncQueue;
-  std::shared_ptr<IClientSession> mClientSession;
-  std::shared_ptr<IProtocolResolver> mProtocolResolver;
-  std::string mIp;
-  std::int32_t mPort = 0;
-  NETWORK_STATE mTCPState = NETWORK_STATE::CONNECT;
+  std::shared_ptr<INetworkState> networkState_;  // shared: a callback may switch states mid-call
+  std::shared_ptr<NetworkSyncQueue> networkSyncQueue_;
+  std::shared_ptr<IClientSession> clientSession_;
+  std::shared_ptr<IProtocolResolver> protocolResolver_;
+  std::string ip_;
+  std::int32_t port_ = 0;
+  NETWORK_STATE tcpState_ = NETWORK_STATE::CONNECT;
 };
 
 }  // namespace Tavorine

@@ -8,23 +8,23 @@ namespace Tavorine {
 
 NetworkStateBase::NetworkStateBase(std::string host, int port, std::shared_ptr<IProtocolResolver> protocolResolver,
                                    std::shared_ptr<IClientSession> clientSession)
-    : mHost(std::move(host)),
-      mPort(port),
-      mProcotolResolver(std::move(protocolResolver)),
-      mClientSession(std::move(clientSession)) {}
+    : host_(std::move(host)),
+      port_(port),
+      procotolResolver_(std::move(protocolResolver)),
+      clientSession_(std::move(clientSession)) {}
 
 void NetworkStateBase::ReconnectSession() {
-  if (!mNetworkManager || !mClientSession) return;
-  NetworkManager* m = mNetworkManager;
+  if (!networkManager_ || !clientSession_) return;
+  NetworkManager* m = networkManager_;
   TCPConnector connector(m->io(), m->connectorHooks());
   connector.connectHandler([m](const std::shared_ptr<TCPSession>& s) { m->OnReconnectComplete(s); });
   connector.failHandler([m](std::int32_t code) { m->OnReconnectFail(code); });
-  connector.Connect(mHost, mPort, mProcotolResolver, mClientSession->TcpSession());
+  connector.Connect(host_, port_, procotolResolver_, clientSession_->TcpSession());
 }
 
 void NetworkNoneState::Connect(const std::string& host, int port, std::shared_ptr<IProtocolResolver> r) {
-  if (!mNetworkManager) return;
-  NetworkManager* m = mNetworkManager;
+  if (!networkManager_) return;
+  NetworkManager* m = networkManager_;
   m->SettingConnector(host, port, r);
   TCPConnector connector(m->io(), m->connectorHooks());
   connector.connectHandler([m](const std::shared_ptr<TCPSession>& s) { m->OnConnnectComplete(s); });
@@ -40,16 +40,16 @@ void NetworkConnectedState::Enter(NetworkManager& networkManager) {
 }
 
 void NetworkConnectedState::Disconnect() {
-  if (mClientSession) mClientSession->Disconnect();
+  if (clientSession_) clientSession_->Disconnect();
 }
 
 void NetworkConnectedState::Reconnect() {
-  if (mClientSession) mClientSession->Disconnect();
+  if (clientSession_) clientSession_->Disconnect();
   ReconnectSession();
 }
 
 void NetworkConnectedState::Send(std::span<const std::uint8_t> packet) {
-  if (mClientSession) mClientSession->Send(packet);
+  if (clientSession_) clientSession_->Send(packet);
 }
 
 void NetworkDisconnectedState::Enter(NetworkManager& networkManager) {

@@ -30,7 +30,7 @@ class NetworkStateBase : public INetworkState {
  public:
   NetworkStateBase(std::string host, int port, std::shared_ptr<IProtocolResolver> protocolResolver,
                    std::shared_ptr<IClientSession> clientSession);
-  void Enter(NetworkManager& networkManager) override { mNetworkManager = &networkManager; }
+  void Enter(NetworkManager& networkManager) override { networkManager_ = &networkManager; }
   void Connect(const std::string&, int, std::shared_ptr<IProtocolResolver>) override {}
   void Disconnect() override {}
   void Reconnect() override { ReconnectSession(); }
@@ -39,11 +39,11 @@ class NetworkStateBase : public INetworkState {
   // Reconnects the existing session to the host it was entered with; nothing without one.
   void ReconnectSession();
 
-  NetworkManager* mNetworkManager = nullptr;
-  std::string mHost;
-  int mPort;
-  std::shared_ptr<IProtocolResolver> mProcotolResolver;
-  std::shared_ptr<IClientSession> mClientSession;
+  NetworkManager* networkManager_ = nullptr;
+  std::string host_;
+  int port_;
+  std::shared_ptr<IProtocolResolver> procotolResolver_;
+  std::shared_ptr<IClientSession> clientSession_;
 };
 
 class NetworkNoneState final : public NetworkStateBase {

@@ -10,7 +10,7 @@ NetworkSyncQueue::NetworkSyncQueue() { in_.reserve(std::size_t{1} << kInitialRec
 
 void NetworkSyncQueue::Append(Packet& packet) {
   const std::size_t pending = pushed_.load(std::memory_order_relaxed) - taken_.load(std::memory_order_acquire);
-  if (pending >= (std::size_t{1} << m_ReciveCapacityPower) - 1) ++m_ReciveCapacityPower;
+  if (pending >= (std::size_t{1} << reciveCapacityPower_) - 1) ++reciveCapacityPower_;
   if (inCount_ == in_.size()) in_.emplace_back();
   in_[inCount_++].swap(packet);
   pushed_.store(pushed_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
@@ -56,14 +56,14 @@ std::optional<Packet> NetworkSyncQueue::PopReceivePacket() {
 }
 
 bool NetworkSyncQueue::PushNetworkStateEvent(NETWORK_STATE e) {
-  if (mStateEventQueue.Push(e)) return true;
+  if (stateEventQueue_.Push(e)) return true;
   plat::Console::Warning(std::string("network state queue full, event dropped: ") + TCPCommon::StateName(e));
   return false;
 }
 
 int NetworkSyncQueue::ReceiveCapacityPower() const {
   std::lock_guard lk(locker);
-  return m_ReciveCapacityPower;
+  return reciveCapacityPower_;
 }
 
 }  // namespace Tavorine

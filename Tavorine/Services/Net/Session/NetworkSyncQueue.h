@@ -43,8 +43,8 @@ class NetworkSyncQueue {
 
   // False (and logged) when four events are already waiting.
   bool PushNetworkStateEvent(NETWORK_STATE stateEvent);
-  std::optional<NETWORK_STATE> PopNetworkStateEvent() { return mStateEventQueue.Pop(); }
-  bool HasNetworkStateEvent() const { return mStateEventQueue.Size() > 0; }
+  std::optional<NETWORK_STATE> PopNetworkStateEvent() { return stateEventQueue_.Pop(); }
+  bool HasNetworkStateEvent() const { return stateEventQueue_.Size() > 0; }
 
   // The ring the queue's growth rule describes: 2^power slots holding one less, doubled when a
   // push finds it full; it never shrinks.
@@ -64,7 +64,7 @@ class NetworkSyncQueue {
   std::vector<Packet> in_;
   std::size_t inHead_ = 0;
   std::size_t inCount_ = 0;
-  int m_ReciveCapacityPower = kInitialReceivePower;
+  int reciveCapacityPower_ = kInitialReceivePower;
   std::atomic<std::size_t> pushed_{0};  // written under locker
 
   // The main thread's side: slots [outPos_, outCount_) hold packets.
@@ -74,7 +74,7 @@ class NetworkSyncQueue {
   bool taking_ = false;  // inside TakeReceivePacket's fn: out_ must stay where it is
   std::atomic<std::size_t> taken_{0};
 
-  StateEventRing<kStatePower> mStateEventQueue;
+  StateEventRing<kStatePower> stateEventQueue_;
 };
 
 template <class Fn>

@@ -33,7 +33,7 @@ std::error_code ConnectSignal::Error() const {
 TCPConnector::TCPConnector(NetIo& io, Hooks hooks) : io_(io), hooks_(std::move(hooks)) {}
 
 bool TCPConnector::Fail(std::int32_t code) {
-  if (mConnectedFailCallback) mConnectedFailCallback(code);
+  if (connectedFailCallback_) connectedFailCallback_(code);
   return false;
 }
 
@@ -73,41 +73,41 @@ bool TCPConnector::Connect(const std::string& dnsHost, int port, std::shared_ptr
     return Fail(TCPCommon::ErrorSocket);
   }
 
-  const asio::ip::tcp::endpoint mEndPoint(*addr, static_cast<unsigned short>(port));
-  auto mSocket = std::make_shared<asio::ip::tcp::socket>(io_.context());
-  mSocket->open(mEndPoint.protocol(), ec);
+  const asio::ip::tcp::endpoint endPoint_(*addr, static_cast<unsigned short>(port));
+  auto socket_ = std::make_shared<asio::ip::tcp::socket>(io_.context());
+  socket_->open(endPoint_.protocol(), ec);
   if (ec) {
     plat::Console::Warning("socket could not be opened: " + ec.message());
     return Fail(TCPCommon::ErrorSocket);
   }
   const timeval tv{TCPCommon::CONNECT_TIMEOUT, 0};
-  ::setsockopt(mSocket->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  ::setsockopt(mSocket->native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  ::setsockopt(socket_->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(socket_->native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 
   if (!tcpSession) tcpSession = std::make_shared<TCPSession>();
   tcpSession->SetProtocolResolver(std::move(protocol_resolver));
 
   auto signal = std::make_shared<ConnectSignal>();
-  mSocket->async_connect(mEndPoint, [signal, keep = mSocket](const std::error_code& e) { signal->Set(e); });
+  socket_->async_connect(endPoint_, [signal, keep = socket_](const std::error_code& e) { signal->Set(e); });
   const bool signalled = hooks_.wait ? hooks_.wait(*signal, deadline) : signal->WaitUntil(deadline);
   if (!signalled) {
     std::error_code ignored;
-    mSocket->close(ignored);
-    if (mConnectedFailCallback) mConnectedFailCallback(TCPCommon::ErrorTimeout);
+    socket_->close(ignored);
+    if (connectedFailCallback_) connectedFailCallback_(TCPCommon::ErrorTimeout);
     plat::Console::Info("socket connection timed out!");
     return false;
   }
   if (const std::error_code e = signal->Error()) {
     plat::Console::Warning("connect to " + dnsHost + ":" + std::to_string(port) + " failed: " + e.message());
     std::error_code ignored;
-    mSocket->close(ignored);
+    socket_->close(ignored);
     return Fail(TCPCommon::ErrorConnect);
   }
 
   // OnConnect: the session takes the socket, the owner learns of the session, then the session
   // starts and issues its first receive.
-  tcpSession->OnConnectCompleted(std::move(*mSocket));
-  if (mConnectedCallback) mConnectedCallback(tcpSession);
+  tcpSession->OnConnectCompleted(std::move(*socket_));
+  if (connectedCallback_) connectedCallback_(tcpSession);
   tcpSession->OnConnect();
   tcpSession->ReceiveRequest();
   return true;

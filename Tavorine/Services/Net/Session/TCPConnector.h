@@ -48,8 +48,8 @@ class TCPConnector {
 
   explicit TCPConnector(NetIo& io = NetIo::Shared(), Hooks hooks = {});
 
-  void connectHandler(ConnectHandler h) { mConnectedCallback = std::move(h); }
-  void failHandler(FailHandler h) { mConnectedFailCallback = std::move(h); }
+  void connectHandler(ConnectHandler h) { connectedCallback_ = std::move(h); }
+  void failHandler(FailHandler h) { connectedFailCallback_ = std::move(h); }
 
   // Blocks for at most CONNECT_TIMEOUT seconds, look-up included. True when connected; on failure
   // the fail callback has had 101, 107, 999 or -1. tcpSession none: a new session is made.
@@ -64,8 +64,8 @@ class TCPConnector {
 
   NetIo& io_;
   Hooks hooks_;
-  ConnectHandler mConnectedCallback;
-  FailHandler mConnectedFailCallback;
+  ConnectHandler connectedCallback_;
+  FailHandler connectedFailCallback_;
 };
 
 }  // namespace Tavorine

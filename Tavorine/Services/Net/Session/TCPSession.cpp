@@ -28,56 +28,56 @@ namespace {
 const std::size_t kReceiveRingBytes = static_cast<std::size_t>(CircularBuffer::PowerOfTwo(TCPCommon::RECV_BUFFERQUEUE_POWER));
 }
 
-TCPSession::TCPSession() : mSendBuffer(TCPCommon::SEND_BUFFERQUEUE_POWER) {}
+TCPSession::TCPSession() : sendBuffer_(TCPCommon::SEND_BUFFERQUEUE_POWER) {}
 
 TCPSession::~TCPSession() {
-  std::lock_guard ll(mLinkLock);
-  if (mLink) CloseSocket(mLink->socket);
+  std::lock_guard ll(linkLock_);
+  if (link_) CloseSocket(link_->socket);
 }
 
 void TCPSession::SetClientSession(std::weak_ptr<IClientSession> client_session) {
-  std::lock_guard rl(mReceiveLock);
-  mClientSession = std::move(client_session);
+  std::lock_guard rl(receiveLock_);
+  clientSession_ = std::move(client_session);
 }
 
 void TCPSession::SetProtocolResolver(std::shared_ptr<IProtocolResolver> protocolResolver) {
-  std::lock_guard rl(mReceiveLock);
-  mProtocolResolver = std::move(protocolResolver);
+  std::lock_guard rl(receiveLock_);
+  protocolResolver_ = std::move(protocolResolver);
 }
 
 bool TCPSession::IsCurrent(const LinkPtr& l) {
-  std::lock_guard ll(mLinkLock);
-  return l && mLink == l;
+  std::lock_guard ll(linkLock_);
+  return l && link_ == l;
 }
 
 // ---- connection start ----
 
 void TCPSession::OnConnectCompleted(asio::ip::tcp::socket socket) {
-  std::lock_guard rl(mReceiveLock);
-  std::lock_guard sl(mSendingBufferLock);
-  std::lock_guard ll(mLinkLock);
-  if (mReadQueueBuffer.empty()) {
-    mReadQueueBuffer.resize(kReceiveRingBytes);
-    mSendArgs.resize(TCPCommon::SEND_BUFFER_SIZE);
+  std::lock_guard rl(receiveLock_);
+  std::lock_guard sl(sendingBufferLock_);
+  std::lock_guard ll(linkLock_);
+  if (readQueueBuffer_.empty()) {
+    readQueueBuffer_.resize(kReceiveRingBytes);
+    sendArgs_.resize(TCPCommon::SEND_BUFFER_SIZE);
   }
-  if (mLink) CloseSocket(mLink->socket);
-  mLink = std::make_shared<Link>(std::move(socket));
-  mReceiveStored = 0;
-  mSendBuffer.Clear();
+  if (link_) CloseSocket(link_->socket);
+  link_ = std::make_shared<Link>(std::move(socket));
+  receiveStored_ = 0;
+  sendBuffer_.Clear();
 }
 
 void TCPSession::OnConnect() {
-  mSessionState.store(CONNECTED, std::memory_order_release);
+  sessionState_.store(CONNECTED, std::memory_order_release);
   std::shared_ptr<IClientSession> cs;
   {
-    std::lock_guard rl(mReceiveLock);
-    cs = mClientSession.lock();
+    std::lock_guard rl(receiveLock_);
+    cs = clientSession_.lock();
   }
   if (cs) cs->OnConnected();
-  std::lock_guard ll(mLinkLock);
-  if (mLink) {
+  std::lock_guard ll(linkLock_);
+  if (link_) {
     std::error_code ignored;
-    mLink->socket.non_blocking(true, ignored);
+    link_->socket.non_blocking(true, ignored);
   }
 }
 
@@ -86,8 +86,8 @@ void TCPSession::OnConnect() {
 void TCPSession::ReceiveRequest() {
   LinkPtr l;
   {
-    std::lock_guard ll(mLinkLock);
-    l = mLink;
+    std::lock_guard ll(linkLock_);
+    l = link_;
   }
   if (l) ReceiveOn(l);
 }
@@ -98,14 +98,14 @@ void TCPSession::ReceiveOn(const LinkPtr& l) {
   {
     // Never read more than the ring can take: a pending incomplete frame plus a full read must
     // not overflow a ring that the frame format itself fits in.
-    std::lock_guard rl(mReceiveLock);
-    at = mReceiveStored;
+    std::lock_guard rl(receiveLock_);
+    at = receiveStored_;
     room = std::min(static_cast<std::size_t>(TCPCommon::RECV_BUFFER_SIZE), kReceiveRingBytes - 1 - at);
   }
   if (room == 0) return;  // a full ring has already ended the link
-  std::lock_guard ll(mLinkLock);
-  if (mLink != l) return;
-  l->socket.async_read_some(asio::buffer(mReadQueueBuffer.data() + at, room),
+  std::lock_guard ll(linkLock_);
+  if (link_ != l) return;
+  l->socket.async_read_some(asio::buffer(readQueueBuffer_.data() + at, room),
                             [self = weak_from_this(), l](const std::error_code& ec, std::size_t n) {
                               if (auto s = self.lock()) s->OnReceiveCompleted(l, ec, n);
                             });
@@ -114,10 +114,10 @@ void TCPSession::ReceiveOn(const LinkPtr& l) {
 void TCPSession::OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes) {
   Pass pass = Pass::Next;
   {
-    std::lock_guard rl(mReceiveLock);
+    std::lock_guard rl(receiveLock_);
     if (!IsCurrent(l)) return;  // a completion of a socket this session no longer uses
     if (ec || bytes == 0) {
-      const std::size_t pending = mReceiveStored;
+      const std::size_t pending = receiveStored_;
       if (pending > 0)
         plat::Console::Warning("connection closed in the middle of a frame (" + std::to_string(pending) +
                                " bytes buffered): " + (ec ? ec.message() : std::string("end of stream")));
@@ -132,7 +132,7 @@ void TCPSession::OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec,
         pass = Pass::Failed;
       }
       if (pass == Pass::Overflow)
-        plat::Console::Warning("receive ring overflow: " + std::to_string(mReceiveStored) +
+        plat::Console::Warning("receive ring overflow: " + std::to_string(receiveStored_) +
                                " bytes buffered without a whole frame, disconnecting");
     }
   }
@@ -142,10 +142,10 @@ void TCPSession::OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec,
     OnDisconnect(l);
 }
 
-// Runs with mReceiveLock held, on the thread that completed the receive.
+// Runs with receiveLock_ held, on the thread that completed the receive.
 TCPSession::Pass TCPSession::OnProcessReceive(std::size_t bytes) {
-  mReceiveStored += bytes;  // the read landed right after the stored bytes
-  const std::shared_ptr<IClientSession> cs = mClientSession.lock();
+  receiveStored_ += bytes;  // the read landed right after the stored bytes
+  const std::shared_ptr<IClientSession> cs = clientSession_.lock();
   Pass pass;
   try {
     pass = SplitFrames(cs);
@@ -158,12 +158,12 @@ TCPSession::Pass TCPSession::OnProcessReceive(std::size_t bytes) {
 }
 
 TCPSession::Pass TCPSession::SplitFrames(const std::shared_ptr<IClientSession>& cs) {
-  std::uint8_t* const base = mReadQueueBuffer.data();
-  std::size_t p = 0, r = mReceiveStored;
-  while (r > 0 && cs && mProtocolResolver) {
+  std::uint8_t* const base = readQueueBuffer_.data();
+  std::size_t p = 0, r = receiveStored_;
+  while (r > 0 && cs && protocolResolver_) {
     int size = 0;
     std::optional<std::span<const std::uint8_t>> payload =
-        mProtocolResolver->PacketProtocolView({base + p, r}, size, mSplitScratch);
+        protocolResolver_->PacketProtocolView({base + p, r}, size, splitScratch_);
     if (!payload) break;
     if (size < 1 || static_cast<std::size_t>(size) > r) {
       plat::Console::Warning("frame splitter reported " + std::to_string(size) + " bytes for a segment of " +
@@ -175,33 +175,33 @@ TCPSession::Pass TCPSession::SplitFrames(const std::shared_ptr<IClientSession>& 
     p += static_cast<std::size_t>(size);
   }
   if (p > 0 && r > 0) std::memmove(base, base + p, r);
-  mReceiveStored = r;
-  return mReceiveStored == kReceiveRingBytes - 1 ? Pass::Overflow : Pass::Next;
+  receiveStored_ = r;
+  return receiveStored_ == kReceiveRingBytes - 1 ? Pass::Overflow : Pass::Next;
 }
 
 void TCPSession::Stage(std::span<const std::uint8_t> payload) {
-  if (mStagedCount == mStaged.size()) mStaged.emplace_back();
-  Packet& slot = mStaged[mStagedCount++];
-  if (payload.data() == mSplitScratch.data() && payload.size() == mSplitScratch.size())
-    slot.swap(mSplitScratch);  // a splitter's own packet: moved, not copied
+  if (stagedCount_ == staged_.size()) staged_.emplace_back();
+  Packet& slot = staged_[stagedCount_++];
+  if (payload.data() == splitScratch_.data() && payload.size() == splitScratch_.size())
+    slot.swap(splitScratch_);  // a splitter's own packet: moved, not copied
   else
     slot.assign(payload.begin(), payload.end());
 }
 
 void TCPSession::FlushStaged(const std::shared_ptr<IClientSession>& cs) {
-  if (mStagedCount == 0) return;
-  if (cs) cs->OnReadBatch({mStaged.data(), mStagedCount});
-  mStagedCount = 0;
+  if (stagedCount_ == 0) return;
+  if (cs) cs->OnReadBatch({staged_.data(), stagedCount_});
+  stagedCount_ = 0;
 }
 
 // ---- sending ----
 
 void TCPSession::SendRequest(std::span<const std::uint8_t> packet) {
   if (packet.empty() || sessionState() != CONNECTED) return;
-  std::lock_guard sl(mSendingBufferLock);
-  const bool idle = mSendBuffer.GetStoredSize() == 0;  // else a send is in flight and flushes on
-  if (!mSendBuffer.Write(packet)) {
-    plat::Console::Warning("send ring full (" + std::to_string(mSendBuffer.GetStoredSize()) + " bytes waiting): packet of " +
+  std::lock_guard sl(sendingBufferLock_);
+  const bool idle = sendBuffer_.GetStoredSize() == 0;  // else a send is in flight and flushes on
+  if (!sendBuffer_.Write(packet)) {
+    plat::Console::Warning("send ring full (" + std::to_string(sendBuffer_.GetStoredSize()) + " bytes waiting): packet of " +
                            std::to_string(packet.size()) + " bytes dropped");
     return;
   }
@@ -210,13 +210,13 @@ void TCPSession::SendRequest(std::span<const std::uint8_t> packet) {
 
 void TCPSession::SendFlushLocked() {
   if (sessionState() != CONNECTED) return;
-  const int k = std::min(mSendBuffer.GetStoredSize(), TCPCommon::SEND_BUFFER_SIZE);
+  const int k = std::min(sendBuffer_.GetStoredSize(), TCPCommon::SEND_BUFFER_SIZE);
   if (k <= 0) return;
-  mSendBuffer.Peek({mSendArgs.data(), static_cast<std::size_t>(k)});
-  std::lock_guard ll(mLinkLock);
-  if (!mLink) return;
-  LinkPtr l = mLink;
-  l->socket.async_write_some(asio::buffer(mSendArgs.data(), static_cast<std::size_t>(k)),
+  sendBuffer_.Peek({sendArgs_.data(), static_cast<std::size_t>(k)});
+  std::lock_guard ll(linkLock_);
+  if (!link_) return;
+  LinkPtr l = link_;
+  l->socket.async_write_some(asio::buffer(sendArgs_.data(), static_cast<std::size_t>(k)),
                              [self = weak_from_this(), l](const std::error_code& ec, std::size_t n) {
                                if (auto s = self.lock()) s->OnSendCompleted(l, ec, n);
                              });
@@ -229,40 +229,40 @@ void TCPSession::OnSendCompleted(const LinkPtr& l, const std::error_code& ec, st
       plat::Console::Warning("send failed, disconnected: " + (ec ? ec.message() : std::string("0 bytes sent")));
     return;
   }
-  std::lock_guard sl(mSendingBufferLock);
+  std::lock_guard sl(sendingBufferLock_);
   if (!IsCurrent(l)) return;
-  mSendBuffer.Remove(static_cast<int>(bytes));
-  if (mSendBuffer.GetStoredSize() > 0) SendFlushLocked();
+  sendBuffer_.Remove(static_cast<int>(bytes));
+  if (sendBuffer_.GetStoredSize() > 0) SendFlushLocked();
 }
 
 // ---- disconnection ----
 
 void TCPSession::Disconnect() {
-  mSessionState.store(DISCONNECTED, std::memory_order_release);
+  sessionState_.store(DISCONNECTED, std::memory_order_release);
   LinkPtr l;
   {
-    std::lock_guard ll(mLinkLock);
-    l = mLink;
+    std::lock_guard ll(linkLock_);
+    l = link_;
   }
   if (l) OnDisconnect(l);
 }
 
 bool TCPSession::OnDisconnect(const LinkPtr& l) {
   std::shared_ptr<IClientSession> cs;
-  std::lock_guard rl(mReceiveLock);
+  std::lock_guard rl(receiveLock_);
   {
-    std::lock_guard sl(mSendingBufferLock);
+    std::lock_guard sl(sendingBufferLock_);
     {
-      std::lock_guard ll(mLinkLock);
-      if (!l || mLink != l) return false;
+      std::lock_guard ll(linkLock_);
+      if (!l || link_ != l) return false;
       CloseSocket(l->socket);
-      mLink.reset();
+      link_.reset();
     }
-    mSessionState.store(DISCONNECTED, std::memory_order_release);
+    sessionState_.store(DISCONNECTED, std::memory_order_release);
     Reset();
   }
   // Queued under the receive lock, so a following connection's CONNECT cannot overtake it.
-  cs = mClientSession.lock();
+  cs = clientSession_.lock();
   if (cs) cs->OnDisconnected();
   return true;
 }
@@ -270,8 +270,8 @@ bool TCPSession::OnDisconnect(const LinkPtr& l) {
 // Both ring locks held.
 void TCPSession::Reset() {
   plat::Console::Info("网络数据重置");
-  mReceiveStored = 0;
-  mSendBuffer.Clear();
+  receiveStored_ = 0;
+  sendBuffer_.Clear();
 }
 
 std::string TCPSession::ToHexString(std::span<const std::uint8_t> bytes) {

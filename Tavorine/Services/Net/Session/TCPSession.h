@@ -32,7 +32,7 @@ class TCPSession : public std::enable_shared_from_this<TCPSession> {
 
   void SetClientSession(std::weak_ptr<IClientSession> client_session);
   void SetProtocolResolver(std::shared_ptr<IProtocolResolver> protocolResolver);
-  SESSION_STATE sessionState() const { return mSessionState.load(std::memory_order_acquire); }
+  SESSION_STATE sessionState() const { return sessionState_.load(std::memory_order_acquire); }
 
   // Queues the bytes for sending; nothing unless connected. A packet the send ring cannot take
   // is dropped with a warning.
@@ -66,26 +66,26 @@ class TCPSession : public std::enable_shared_from_this<TCPSession> {
   bool OnDisconnect(const LinkPtr& l);
   void Reset();
 
-  // Lock order: mReceiveLock, then mSendingBufferLock, then mLinkLock.
-  std::mutex mReceiveLock;  // receive ring, staged packets, splitter, client session
+  // Lock order: receiveLock_, then sendingBufferLock_, then linkLock_.
+  std::mutex receiveLock_;  // receive ring, staged packets, splitter, client session
   // The receive ring: 2^RECV_BUFFERQUEUE_POWER bytes holding at most one less, the stored bytes
-  // at [0, mReceiveStored); a read fills the space after them.
-  std::vector<std::uint8_t> mReadQueueBuffer;
-  std::size_t mReceiveStored = 0;
-  std::vector<Packet> mStaged;  // one read's packets; their storage is recycled
-  std::size_t mStagedCount = 0;
-  Packet mSplitScratch;  // for splitters that make packets
-  std::shared_ptr<IProtocolResolver> mProtocolResolver;
-  std::weak_ptr<IClientSession> mClientSession;
+  // at [0, receiveStored_); a read fills the space after them.
+  std::vector<std::uint8_t> readQueueBuffer_;
+  std::size_t receiveStored_ = 0;
+  std::vector<Packet> staged_;  // one read's packets; their storage is recycled
+  std::size_t stagedCount_ = 0;
+  Packet splitScratch_;  // for splitters that make packets
+  std::shared_ptr<IProtocolResolver> protocolResolver_;
+  std::weak_ptr<IClientSession> clientSession_;
 
-  std::mutex mSendingBufferLock;  // send ring and the send operation's buffer
-  CircularBuffer mSendBuffer;
-  std::vector<std::uint8_t> mSendArgs;
+  std::mutex sendingBufferLock_;  // send ring and the send operation's buffer
+  CircularBuffer sendBuffer_;
+  std::vector<std::uint8_t> sendArgs_;
 
-  std::mutex mLinkLock;  // the current link and every call on its socket
-  LinkPtr mLink;
+  std::mutex linkLock_;  // the current link and every call on its socket
+  LinkPtr link_;
 
-  std::atomic<SESSION_STATE> mSessionState{NONE};
+  std::atomic<SESSION_STATE> sessionState_{NONE};
 };
 
 }  // namespace Tavorine

@@ -7,7 +7,7 @@
 #include "ListTestSupport.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 
 namespace liststest {
 namespace {

@@ -12,7 +12,7 @@
 #include "Tavorine/Core/AppFixture.h"
 #include "Tavorine/Core/ClientPrefs/PlayerPrefsMigrationTool.h"
 #include "Tavorine/Core/ClientPrefs/SecurePreferenceManager.h"
-#include "Tavorine/Core/Crypto.h"
+#include "Tavorine/Core/Crypto/Crypto.h"
 
 namespace prefstest {
 

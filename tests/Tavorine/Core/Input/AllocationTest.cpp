@@ -12,12 +12,12 @@ class Allocations : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    mgr->m_eventTouchBeginAction.Clear();
-    mgr->m_eventTouchMoveAction.Clear();
-    mgr->m_eventTouchEndAction.Clear();
-    mgr->m_OnTouchBeginAction.Clear();
-    mgr->m_OnTouchMoveAction.Clear();
-    mgr->m_OnTouchEndAction.Clear();
+    mgr->eventTouchBeginAction_.Clear();
+    mgr->eventTouchMoveAction_.Clear();
+    mgr->eventTouchEndAction_.Clear();
+    mgr->onTouchBeginAction_.Clear();
+    mgr->onTouchMoveAction_.Clear();
+    mgr->onTouchEndAction_.Clear();
     mgr->AddTouchEvent(Count(), Count(), Count());
     mgr->AddTouch2DEvent(Count(), Count(), Count());
     mgr->SetTouchZoomEvent(Count(), [this](int, int, float) { ++calls; });

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "Platform/Runtime/ClassFactory.h"
-#include "Tavorine/Core/Plugin.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
 #include "InputTestSupport.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Input/InputHandler.h"
 #include "Tavorine/Core/Input/InputManager.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 
 namespace inputtest {
 

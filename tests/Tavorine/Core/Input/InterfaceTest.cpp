@@ -19,13 +19,13 @@ TEST_F(TouchedUI, WithoutSelectionAnyGraphicButTheCatcherCounts) {
   plat::GameObject* button = Rect("Button", root, 0, 0, 100, 100);
   PointAt(300, 300);
   EXPECT_FALSE(mgr->IsTouchedUI());
-  EXPECT_FALSE(mgr->m_ignoreUITouched);
+  EXPECT_FALSE(mgr->ignoreUITouched_);
   PointAt(50, 50);
   EXPECT_TRUE(mgr->IsTouchedUI());
-  EXPECT_TRUE(mgr->m_ignoreUITouched);
+  EXPECT_TRUE(mgr->ignoreUITouched_);
   InputManager::IsBgActived = true;  // the catcher had the press: the world's
   EXPECT_FALSE(mgr->IsTouchedUI());
-  EXPECT_FALSE(mgr->m_ignoreUITouched);
+  EXPECT_FALSE(mgr->ignoreUITouched_);
   InputManager::IsBgActived = false;
   button->GetComponent<plat::Graphic>()->SetEnabled(false);
   EXPECT_FALSE(mgr->IsTouchedUI());
@@ -39,7 +39,7 @@ TEST_F(TouchedUI, ASelectedObjectCountsUnlessOnAnIgnoredPanel) {
   EXPECT_TRUE(mgr->IsTouchedUI());
   mgr->SetIgnoreUITouchPanels({"ChatPanel", "Mail"});
   EXPECT_FALSE(mgr->IsTouchedUI());
-  EXPECT_TRUE(mgr->m_ignoreUITouched);
+  EXPECT_TRUE(mgr->ignoreUITouched_);
   mgr->SetIgnoreUITouchPanels({"Input"});  // the object itself counts too; the set is replaced
   EXPECT_FALSE(mgr->IsTouchedUI());
   mgr->SetIgnoreUITouchPanels({});
@@ -68,7 +68,7 @@ TEST_F(TouchedUI, ASelectedBlockerLooksAtWhatIsUnderThePointer) {
   block->transform().SetAsLastSibling();
   Rect("FTEButton", root, 380, 280, 40, 40);
   EXPECT_FALSE(mgr->IsTouchedUI());
-  EXPECT_FALSE(mgr->m_ignoreUITouched);
+  EXPECT_FALSE(mgr->ignoreUITouched_);
   PointAt(360, 260);  // off the tutorial button: two objects
   EXPECT_TRUE(mgr->IsTouchedUI());
 }

@@ -67,8 +67,8 @@ TEST_F(Picking, ReleaseOverThePickedObjectHitsIt) {
   Lift();
   EXPECT_EQ(Take(), (Log{"2d.end 400,300", "3d.hit 400,300 Army1/Unit", "3d.end 400,300 Army1/Unit",
                          "every.end 400,300"}));
-  EXPECT_FALSE(mgr->m_touch3DCollider);
-  EXPECT_EQ(mgr->m_touch3DParent, "");
+  EXPECT_FALSE(mgr->touch3DCollider_);
+  EXPECT_EQ(mgr->touch3DParent_, "");
 }
 
 TEST_F(Picking, ReleaseElsewhereIsReleaseOutside) {
@@ -108,7 +108,7 @@ TEST_F(Picking, WithoutAMainCameraThe3DChecksDoNothing) {
   Lift();
   EXPECT_EQ(Take(), (Log{"2d.begin 400,300", "3d.begin 400,300 Army1/Unit", "every.begin 400,300",
                          "2d.end 400,300", "every.end 400,300"}));
-  EXPECT_TRUE(mgr->m_touch3DCollider);  // still remembered
+  EXPECT_TRUE(mgr->touch3DCollider_);  // still remembered
   EXPECT_EQ(Logged(plat::LogType::Warning, "no main camera"), 0);
   // And on the interface no pick starts.
   cam->isMainCamera = true;

@@ -12,11 +12,11 @@
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Platform/Web/Web.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Core/Log/LogService.h"
-#include "Tavorine/Core/ModuleKey.h"
-#include "Tavorine/Core/PluginManager.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Plugin/ModuleKey.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 
 namespace fs = std::filesystem;
 using plat::LogType;

@@ -101,7 +101,7 @@ TEST_F(PoolTest, WithoutHolderADespawnIsRefusedAndTheInstanceStays) {
   PoolTemplate("a");
   GameObject* g = Spawn("a");
   ASSERT_NE(g, nullptr);
-  ObjectPoolMgr::GetInstance().m_handler = {};  // a scene without ObjectPoolHandler
+  ObjectPoolMgr::GetInstance().handler_ = {};  // a scene without ObjectPoolHandler
   EXPECT_FALSE(Pool("a").DeSpawn(g, "a"));
   EXPECT_TRUE(Logged("no ObjectPoolHandler"));
   EXPECT_TRUE(g->activeSelf());
@@ -135,7 +135,7 @@ TEST_F(PoolTest, DespawningAParentParksItsRegisteredChildrenFirst) {
   EXPECT_EQ(Pool("child").avaliableCount(), 1);
   EXPECT_EQ(child->transform().parent(), &holder->transform()) << "into its own pool";
   EXPECT_EQ(parent->transform().localScale(), plat::Vector3::one) << "the scale at creation comes back";
-  EXPECT_TRUE(parent->GetComponent<ObjectPoolItem>()->m_childPoolItem.empty());
+  EXPECT_TRUE(parent->GetComponent<ObjectPoolItem>()->childPoolItem_.empty());
 
   // Forgotten: the next despawn of the parent does not touch the child again.
   GameObject* again = Spawn("parent");

@@ -13,7 +13,7 @@
 #include "Platform/Scene/Engine.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/Module.h"
+#include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Core/Pool/ObjectPoolHandler.h"
 #include "Tavorine/Core/Pool/ObjectPoolItem.h"
 #include "Tavorine/Core/Pool/ObjectPoolMgr.h"

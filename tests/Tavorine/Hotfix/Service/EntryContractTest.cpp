@@ -8,9 +8,9 @@
 
 #include "Platform/Scene/Engine.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/FileScrambler.h"
-#include "Tavorine/Core/GameApp.h"
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
+#include "Tavorine/Core/App/GameApp.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"
 #include "Tavorine/Hotfix/HotfixObject.h"
 #include "ServiceFixture.h"
@@ -195,7 +195,7 @@ class FromPluginXmlTest : public ServiceTest {
     TestEntry* made = nullptr;
     plat::SceneManager::Register("Main", [&made](plat::Scene& s) {
       made = s.CreateGameObject("GameApp")->AddComponent<TestEntry>();
-      made->mIsUsePluginConfig = true;
+      made->isUsePluginConfig_ = true;
       made->logLevel = plat::LogType::Log;
     });
     plat::SceneManager::LoadScene("Main");

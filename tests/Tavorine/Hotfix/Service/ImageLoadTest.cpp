@@ -2,8 +2,8 @@
 // when a hot-fix number is set, and never completing over an image that must not run.
 #include "Platform/Runtime/Errors.h"
 #include "Support/DrainUntil.h"
-#include "Tavorine/Core/PluginManager.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 #include "ServiceFixture.h"
 
 namespace hotsvc_test {

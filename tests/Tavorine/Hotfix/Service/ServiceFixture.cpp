@@ -6,9 +6,9 @@
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Support/DrainUntil.h"
 #include "Tavorine/Core/CoreUtils.h"
-#include "Tavorine/Core/FileScrambler.h"
-#include "Tavorine/Core/PluginManager.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 #include "Tavorine/Hotfix/Service/HotFixService_Interpreter.h"
 #include "Tavorine/Hotfix/Service/HotFixService_Reflect.h"
 

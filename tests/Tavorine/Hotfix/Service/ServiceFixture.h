@@ -12,8 +12,8 @@
 
 #include "Support/TempDir.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/Module.h"
-#include "Tavorine/Core/Plugin.h"
+#include "Tavorine/Core/Plugin/Module.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
 #include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "Tavorine/Hotfix/IHotfixObject.h"
 #include "Tavorine/Hotfix/Service/HotFixService.h"

@@ -6,7 +6,7 @@
 #include "Platform/Runtime/ClassFactory.h"
 #include "Tavorine/Core/Pool/ObjectPoolHandler.h"
 #include "Tavorine/Core/Pool/ObjectPoolItem.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 #include "Tavorine/Services/Assets/AddressAsset.h"
 #include "Tavorine/Services/Assets/AddressSceneAsset.h"
 #include "Tavorine/Services/Assets/AssetFixture.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <system_error>
 
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 #include "Tavorine/Services/Assets/AssetFixture.h"
 
 namespace assettest {

@@ -101,7 +101,7 @@ TEST_F(AudioTest, TheCurveAssetMayArriveBeforeOrAfterTheTables) {
   EXPECT_FALSE(svc->Initialized());
   svc->LoadConfig();  // the curve load goes out now, the tables are read at once
   EXPECT_FALSE(svc->Initialized());
-  EXPECT_TRUE(svc->m_bLoadedConfig);
+  EXPECT_TRUE(svc->loadedConfig_);
   Frame();
   EXPECT_TRUE(svc->Initialized());
 
@@ -130,14 +130,14 @@ TEST_F(AudioTest, BadRowsAndMissingClipsAreLoggedAndOnlyThoseSoundsAreSilent) {
     SCOPED_TRACE(s);
     EXPECT_TRUE(console.Has("sound \"" + std::string(s) + "\""));
     EXPECT_FALSE(OneShot(s));
-    EXPECT_FALSE(svc->_2dSimpleHandler && svc->_2dSimpleHandler->_audioSource &&
-                 svc->_2dSimpleHandler->_audioSource->isPlaying());
+    EXPECT_FALSE(svc->simple2dHandler_ && svc->simple2dHandler_->audioSource_ &&
+                 svc->simple2dHandler_->audioSource_->isPlaying());
   }
   EXPECT_FALSE(OneShot("noclip"));
   EXPECT_TRUE(console.Has("no sound clip \"noclip\""));
   auto loud = OneShot("loud");
   ASSERT_TRUE(loud);
-  EXPECT_EQ(loud->_audioSource->volume, 0.0f);
+  EXPECT_EQ(loud->audioSource_->volume, 0.0f);
   EXPECT_TRUE(console.Has("group \"Loud\" has a negative or NaN base volume"));
   EXPECT_TRUE(OneShot("click"));  // everything else plays
 }

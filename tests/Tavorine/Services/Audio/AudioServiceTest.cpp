@@ -7,7 +7,7 @@ namespace {
 
 using Tavorine::AudioConfig;
 
-float Heard(const AudioHandlerPtr& h) { return h && h->_audioSource ? h->_audioSource->volume : -1.0f; }
+float Heard(const AudioHandlerPtr& h) { return h && h->audioSource_ ? h->audioSource_->volume : -1.0f; }
 
 TEST_F(AudioTest, TheEmptyCallComesBeforeReturnAndTheHandlerInALaterFrame) {
   DefaultTables();
@@ -27,9 +27,9 @@ TEST_F(AudioTest, TheEmptyCallComesBeforeReturnAndTheHandlerInALaterFrame) {
   // The configured sound is tracked; the other plays as an untracked one-shot on the holder.
   ASSERT_EQ(svc->AllHandlers.size(), 1u);
   EXPECT_TRUE(svc->AllHandlers[0]->IsPlaying);
-  EXPECT_TRUE(svc->_2dSimpleHandler->_audioSource->isPlaying());
-  EXPECT_EQ(svc->_2dSimpleHandler->gameObject->name(), "2DAudioHandler");
-  EXPECT_EQ(svc->AllHandlers[0]->gameObject.get(), svc->_2dSimpleHandler->gameObject.get());
+  EXPECT_TRUE(svc->simple2dHandler_->audioSource_->isPlaying());
+  EXPECT_EQ(svc->simple2dHandler_->gameObject->name(), "2DAudioHandler");
+  EXPECT_EQ(svc->AllHandlers[0]->gameObject.get(), svc->simple2dHandler_->gameObject.get());
 
   // A sound that never starts gets only the first call.
   calls.clear();
@@ -112,7 +112,7 @@ TEST_F(AudioTest, MusicTheSameNameDoesNothingAnotherFadesTheOldOut) {
   Boot();
   svc->PlayBgm("theme");
   Frame();
-  auto theme = svc->_curBgmHandler;
+  auto theme = svc->curBgmHandler_;
   ASSERT_TRUE(theme && theme->IsPlaying);
   EXPECT_FALSE(theme->IsSfx);
   EXPECT_FLOAT_EQ(theme->Volume, 0.8f);
@@ -121,7 +121,7 @@ TEST_F(AudioTest, MusicTheSameNameDoesNothingAnotherFadesTheOldOut) {
   svc->PlayBgm("theme");
   Frame();
   EXPECT_EQ(assets->loads.size(), loads);
-  EXPECT_EQ(svc->_curBgmHandler, theme);
+  EXPECT_EQ(svc->curBgmHandler_, theme);
 
   svc->SetMusicVolume(0.5f);
   EXPECT_FLOAT_EQ(Heard(theme), 0.4f);
@@ -129,7 +129,7 @@ TEST_F(AudioTest, MusicTheSameNameDoesNothingAnotherFadesTheOldOut) {
   EXPECT_TRUE(theme->FadingOut());
   EXPECT_FLOAT_EQ(theme->FadeSpeed, 0.8f);
   Frame();
-  auto battle = svc->_curBgmHandler;
+  auto battle = svc->curBgmHandler_;
   ASSERT_NE(battle, theme);
   EXPECT_FLOAT_EQ(battle->Volume, 0.8f);
   Frames(5, 0.2f);  // 0.8 at 0.8 per second
@@ -148,17 +148,17 @@ TEST_F(AudioTest, SetChannelCrossFadesMusicAtTheSamePlaybackTimeOnlyWithTimeLeft
   assets->Clip("night", 12.0f);
   svc->PlayBgm("theme");
   Frame();
-  auto day = svc->_curBgmHandler;
+  auto day = svc->curBgmHandler_;
   ASSERT_TRUE(day);
-  EXPECT_EQ(day->_audioSource->clip()->name(), "day");
+  EXPECT_EQ(day->audioSource_->clip()->name(), "day");
   Frames(10, 0.2f);  // 2 s in, 10 s left
   svc->SetChannel("bgm", 1);
   EXPECT_EQ(svc->GetChannel("bgm"), 1);
   Frame();
-  auto night = svc->_curBgmHandler;
+  auto night = svc->curBgmHandler_;
   ASSERT_NE(night, day);
-  EXPECT_EQ(night->_audioSource->clip()->name(), "night");
-  EXPECT_NEAR(night->_audioSource->time(), 2.0f, 1e-3f);
+  EXPECT_EQ(night->audioSource_->clip()->name(), "night");
+  EXPECT_NEAR(night->audioSource_->time(), 2.0f, 1e-3f);
   EXPECT_TRUE(day->FadingOut());
   EXPECT_FLOAT_EQ(day->FadeSpeed, 1.0f);
   EXPECT_EQ(night->Volume, 0.0f);
@@ -167,12 +167,12 @@ TEST_F(AudioTest, SetChannelCrossFadesMusicAtTheSamePlaybackTimeOnlyWithTimeLeft
   EXPECT_EQ(svc->GetCurBgmName(), "theme");
 
   // 1.5 s left: nothing happens.
-  night->_audioSource->SetTime(10.5f);
+  night->audioSource_->SetTime(10.5f);
   const size_t loads = assets->loads.size();
   svc->SetChannel("bgm", 0);
   Frame();
   EXPECT_EQ(assets->loads.size(), loads);
-  EXPECT_EQ(svc->_curBgmHandler, night);
+  EXPECT_EQ(svc->curBgmHandler_, night);
 }
 
 TEST_F(AudioTest, AListPlaylistPausesOnScaledTimeARandomOneNeverRepeats) {
@@ -184,11 +184,11 @@ TEST_F(AudioTest, AListPlaylistPausesOnScaledTimeARandomOneNeverRepeats) {
   Boot();
   auto h = Loop("list");
   ASSERT_TRUE(h);
-  auto clip = [&] { return h->_audioSource->clip()->name(); };
+  auto clip = [&] { return h->audioSource_->clip()->name(); };
   EXPECT_EQ(clip(), "a");
-  EXPECT_FALSE(h->_audioSource->loop);
+  EXPECT_FALSE(h->audioSource_->loop);
   Frames(6, 0.1f);  // the clip ends; the pause is drawn
-  ASSERT_FALSE(h->_audioSource->isPlaying());
+  ASSERT_FALSE(h->audioSource_->isPlaying());
   const float pause = h->TimeToNext;
   EXPECT_GE(pause, 2.0f);
   EXPECT_LE(pause, 5.0f);
@@ -197,7 +197,7 @@ TEST_F(AudioTest, AListPlaylistPausesOnScaledTimeARandomOneNeverRepeats) {
   EXPECT_FLOAT_EQ(h->TimeToNext, pause);
   plat::Time::SetTimeScale(1.0f);
   int frames = 0;
-  while (!h->_audioSource->isPlaying() && frames < 100) {
+  while (!h->audioSource_->isPlaying() && frames < 100) {
     Frame(0.1f);
     ++frames;
   }
@@ -208,12 +208,12 @@ TEST_F(AudioTest, AListPlaylistPausesOnScaledTimeARandomOneNeverRepeats) {
   auto r = Loop("shuffle");
   ASSERT_TRUE(r);
   const size_t loads = assets->loads.size();
-  std::string last = r->_audioSource->clip()->name();
+  std::string last = r->audioSource_->clip()->name();
   for (int round = 0; round < 12; ++round) {
     Frames(6, 0.1f);
     Frame();  // the next clip arrives
-    ASSERT_TRUE(r->_audioSource->isPlaying()) << round;
-    const std::string now = r->_audioSource->clip()->name();
+    ASSERT_TRUE(r->audioSource_->isPlaying()) << round;
+    const std::string now = r->audioSource_->clip()->name();
     EXPECT_NE(now, last) << round;
     last = now;
   }
@@ -232,9 +232,9 @@ TEST_F(AudioTest, FadeToStopDetachesToANewObjectAndSetHandlerVolumeCancelsIt) {
   EXPECT_EQ(std::count(svc->AllHandlers.begin(), svc->AllHandlers.end(), h), 0);
   EXPECT_EQ(moved->gameObject->name(), "click");
   EXPECT_TRUE(moved->IsDestroyObj);
-  EXPECT_NEAR(moved->_audioSource->time(), 0.5f, 1e-3f);
-  EXPECT_TRUE(moved->_audioSource->isPlaying());
-  EXPECT_FALSE(h->_audioSource->isPlaying());
+  EXPECT_NEAR(moved->audioSource_->time(), 0.5f, 1e-3f);
+  EXPECT_TRUE(moved->audioSource_->isPlaying());
+  EXPECT_FALSE(h->audioSource_->isPlaying());
   EXPECT_EQ(svc->AllGroups["Ui"]->PlayCount, 1);  // carried by the new handler
   EXPECT_TRUE(moved->FadingOut());
 
@@ -265,7 +265,7 @@ TEST_F(AudioTest, PauseDuringAListenerFadeChangesNothing) {
   EXPECT_FLOAT_EQ(plat::AudioListener::volume(), 0.75f);
   Frames(3, 0.5f);
   EXPECT_EQ(plat::AudioListener::volume(), 0.0f);
-  EXPECT_FALSE(svc->_isFadingAudioListener);
+  EXPECT_FALSE(svc->isFadingAudioListener_);
 }
 
 TEST_F(AudioTest, A3DSoundWithoutAnObjectPlaysOnItsOwnAtTheOriginWithThePreset) {
@@ -284,7 +284,7 @@ TEST_F(AudioTest, A3DSoundWithoutAnObjectPlaysOnItsOwnAtTheOriginWithThePreset) 
   EXPECT_EQ(h->gameObject->name(), "click");
   EXPECT_EQ(h->gameObject->transform().position(), plat::Vector3{});
   EXPECT_TRUE(h->IsDestroyObj);
-  plat::AudioSource* s = h->_audioSource.get();
+  plat::AudioSource* s = h->audioSource_.get();
   EXPECT_EQ(s->rolloffMode, plat::AudioRolloffMode::Custom);
   EXPECT_FLOAT_EQ(s->maxDistance, 40);
   EXPECT_FLOAT_EQ(s->spread, 60);
@@ -299,7 +299,7 @@ TEST_F(AudioTest, A3DSoundWithoutAnObjectPlaysOnItsOwnAtTheOriginWithThePreset) 
   auto l = Started([&](auto cb) { svc->PlayLoop3D("click", obj, cb); });
   ASSERT_TRUE(l);
   EXPECT_EQ(l->gameObject.get(), obj);
-  EXPECT_EQ(l->_audioSource->spatialBlend, 0.0f);
+  EXPECT_EQ(l->audioSource_->spatialBlend, 0.0f);
   // A 2D loop without an object plays nothing.
   EXPECT_FALSE(Started([&](auto cb) { svc->PlayLoop2D("click", nullptr, cb); }));
 }

@@ -53,7 +53,7 @@ TEST_F(EnvSoundTest, ASelectionNeedsTheCameraToMoveTheThreshold) {
   EXPECT_EQ(Loads("wind"), 1);
   Frame();
   EXPECT_TRUE(HandlerOf(e));
-  EXPECT_EQ(mgr->m_curPlayCount, 1);
+  EXPECT_EQ(mgr->curPlayCount_, 1);
   // The sound plays at the emitter.
   EXPECT_EQ(HandlerOf(e)->gameObject->transform().position(), (plat::Vector3{0, 0, 10}));
 }
@@ -88,15 +88,15 @@ TEST_F(EnvSoundTest, FiveEmittersStartTogetherThenTheNearestAreSilencedOverTheLi
   Frame();
   EXPECT_EQ(Loads("wind"), 5);  // the count rises only as each handler arrives
   Frame();
-  EXPECT_EQ(mgr->m_curPlayCount, 5);
+  EXPECT_EQ(mgr->curPlayCount_, 5);
   CameraAt({0, 0, 10});
   Frame();
   EXPECT_FALSE(HandlerOf(e[0]));
   EXPECT_FALSE(HandlerOf(e[1]));
   for (int i = 2; i < 5; ++i) EXPECT_TRUE(HandlerOf(e[size_t(i)])) << i;
-  EXPECT_EQ(mgr->m_curPlayCount, 3);
-  EXPECT_EQ(mgr->m_audioHanders["wind"].size(), 2u);
-  EXPECT_FALSE(mgr->m_audioHanders["wind"][0]->gameObject->activeSelf());
+  EXPECT_EQ(mgr->curPlayCount_, 3);
+  EXPECT_EQ(mgr->audioHanders_["wind"].size(), 2u);
+  EXPECT_FALSE(mgr->audioHanders_["wind"][0]->gameObject->activeSelf());
 
   // Moving on, a silenced emitter takes a cached handler back instead of loading again.
   svc->SetEnvSoundMaxPlayCount(5);
@@ -105,7 +105,7 @@ TEST_F(EnvSoundTest, FiveEmittersStartTogetherThenTheNearestAreSilencedOverTheLi
   EXPECT_TRUE(HandlerOf(e[0]) && HandlerOf(e[1]));
   EXPECT_EQ(Loads("wind"), 5);
   EXPECT_TRUE(HandlerOf(e[0])->gameObject->activeSelf());
-  EXPECT_EQ(mgr->m_curPlayCount, 5);
+  EXPECT_EQ(mgr->curPlayCount_, 5);
 }
 
 TEST_F(EnvSoundTest, OneShotsThatEndedKeepTheCountAndEveryEmitterStaysSilent) {
@@ -118,11 +118,11 @@ TEST_F(EnvSoundTest, OneShotsThatEndedKeepTheCountAndEveryEmitterStaysSilent) {
   for (auto* x : e) EXPECT_TRUE(HandlerOf(x)->IsDestroyed);
   CameraAt({0, 0, 10});
   Frames(2, 0.0f);
-  EXPECT_EQ(mgr->m_curPlayCount, 5);
+  EXPECT_EQ(mgr->curPlayCount_, 5);
   EXPECT_EQ(Loads("wind"), 5);
   // Leaving releases the count.
   plat::GameObject::DestroyImmediate(e[0]->gameObject());
-  EXPECT_EQ(mgr->m_curPlayCount, 4);
+  EXPECT_EQ(mgr->curPlayCount_, 4);
 }
 
 TEST_F(EnvSoundTest, ANearerEmitterTakesOverAFartherOnesSoundOfTheSameName) {
@@ -140,8 +140,8 @@ TEST_F(EnvSoundTest, ANearerEmitterTakesOverAFartherOnesSoundOfTheSameName) {
   Frame();  // both own sounds arrive; the taken-over one goes to the cache, not lost
   EXPECT_NE(HandlerOf(near), farSound);
   EXPECT_TRUE(HandlerOf(far));
-  EXPECT_EQ(mgr->m_audioHanders["bird"], (std::vector<Tavorine::AudioHandlerPtr>{farSound}));
-  EXPECT_EQ(mgr->m_curPlayCount, 3);
+  EXPECT_EQ(mgr->audioHanders_["bird"], (std::vector<Tavorine::AudioHandlerPtr>{farSound}));
+  EXPECT_EQ(mgr->curPlayCount_, 3);
 }
 
 TEST_F(EnvSoundTest, PooledEmittersRegisterOnSpawnAndAutoPlayPlaysOnSpawn) {
@@ -150,7 +150,7 @@ TEST_F(EnvSoundTest, PooledEmittersRegisterOnSpawnAndAutoPlayPlaysOnSpawn) {
   auto* e = g->AddComponent<EnvSoundHandler>();
   auto* autoplay = g->AddComponent<Tavorine::AudioAutoPlay>();
   Frame();
-  EXPECT_TRUE(e->m_isPoolItem);
+  EXPECT_TRUE(e->isPoolItem_);
   EXPECT_FALSE(mgr->IsRegistered(e));  // never on start
   item->OnObjectSpawn();
   EXPECT_TRUE(mgr->IsRegistered(e));

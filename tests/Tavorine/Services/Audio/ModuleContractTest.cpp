@@ -91,10 +91,10 @@ TEST_F(AudioTest, ALuaModulePlaysAndStopsASoundByName) {
   EXPECT_EQ(app.InvokeStatic("SoundTest.Sounds", "Calls", {}).ToString(), "none,click");
   ASSERT_EQ(svc->AllHandlers.size(), 1u);
   auto h = svc->AllHandlers[0];
-  EXPECT_TRUE(h->_audioSource->isPlaying());
+  EXPECT_TRUE(h->audioSource_->isPlaying());
 
   EXPECT_EQ(app.InvokeStatic("SoundTest.Sounds", "Volumes", {}).ToString(), "0.5//1");
-  EXPECT_FLOAT_EQ(h->_audioSource->volume, 0.25f);
+  EXPECT_FLOAT_EQ(h->audioSource_->volume, 0.25f);
 
   app.InvokeStatic("SoundTest.Sounds", "Stop", {Value("click")});
   EXPECT_TRUE(h->IsDestroyed);

@@ -57,8 +57,8 @@ TEST_F(RealContentTest, UndecodableAndEmptyClipsAreLoggedAndSilentTheRestPlays) 
   ASSERT_TRUE(WaitFor([&] { return got.contains("good"); }));
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(got.size(), 1u);
-  EXPECT_FLOAT_EQ(got["good"]->_audioSource->clip()->length(), 1.5f);
-  EXPECT_TRUE(got["good"]->_audioSource->isPlaying());
+  EXPECT_FLOAT_EQ(got["good"]->audioSource_->clip()->length(), 1.5f);
+  EXPECT_TRUE(got["good"]->audioSource_->isPlaying());
   for (const char* n : {"broken", "empty"}) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(Logged(std::string("no sound clip \"") + n + "\""));

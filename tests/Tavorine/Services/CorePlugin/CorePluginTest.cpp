@@ -6,8 +6,8 @@
 
 #include "Platform/Scene/Engine.h"
 #include "Tavorine/Core/AppFixture.h"
-#include "Tavorine/Core/GameApp.h"
-#include "Tavorine/Core/ILogService.h"
+#include "Tavorine/Core/App/GameApp.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Interfaces/IAudioService.h"
 #include "Tavorine/Core/Interfaces/IDataService.h"
@@ -23,7 +23,7 @@ class OpenCorePlugin : public CorePlugin {
  public:
   std::vector<std::string> ModuleClasses() const {
     std::vector<std::string> out;
-    for (const auto& m : mModuleList) out.push_back(dynamic_cast<const plat::Object&>(*m).GetType().FullName());
+    for (const auto& m : moduleList_) out.push_back(dynamic_cast<const plat::Object&>(*m).GetType().FullName());
     return out;
   }
 };

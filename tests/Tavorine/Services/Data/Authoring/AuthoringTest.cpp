@@ -4,7 +4,7 @@
 
 #include "Platform/Runtime/Errors.h"
 #include "Support/TempDir.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Services/Data/Authoring/ConfigWriter.h"
 #include "Tavorine/Services/Data/Authoring/Csv.h"
 #include "Tavorine/Services/Data/Authoring/SourceTable.h"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Tavorine/Core/AppFixture.h"
-#include "Tavorine/Core/FileScrambler.h"
-#include "Tavorine/Core/FileUtils.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
+#include "Tavorine/Core/Files/FileUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
-#include "Tavorine/Core/PluginConfig.h"
+#include "Tavorine/Core/Plugin/PluginConfig.h"
 #include "Tavorine/Core/RegistryFixture.h"
-#include "Tavorine/Core/VersionUtil.h"
+#include "Tavorine/Core/Version/VersionUtil.h"
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"
 #include "Tavorine/Services/Data/Module/DataServiceBinary.h"
 #include "Tavorine/Services/Data/Module/DataServiceSQLite.h"

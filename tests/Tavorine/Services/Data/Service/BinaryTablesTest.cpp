@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Support/TempDir.h"
-#include "Tavorine/Core/FileScrambler.h"
+#include "Tavorine/Core/Crypto/FileScrambler.h"
 #include "Tavorine/Services/Data/Service/BinaryTables.h"
 #include "Tavorine/Services/Data/Service/TableBinary.h"
 #include "Tavorine/Services/Data/TestRecords.h"

@@ -242,7 +242,7 @@ struct Ping : Message {
   Ping() : Message(PingSchema()) {}
 };
 struct PingProtocol : ProtocolBase {
-  PingProtocol() { _Protocol->SetRequest<Ping>(40, "Test.Ping"); }
+  PingProtocol() { protocol_->SetRequest<Ping>(40, "Test.Ping"); }
 };
 
 TEST(SprotoTypeFactory, CompiledAndModuleTypes) {

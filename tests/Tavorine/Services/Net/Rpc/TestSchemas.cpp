@@ -51,8 +51,8 @@ const Proto& Schemas::Find(std::string_view name) const {
 C2S::C2S() {
   for (const Proto& p : Schemas::Get().protos) {
     auto maker = [](const Schema* s) { return [s] { return std::make_unique<Message>(*s); }; };
-    if (p.request) _Protocol->SetRequest(p.tag, p.request->FullName(), maker(p.request));
-    if (p.response) _Protocol->SetResponse(p.tag, p.response->FullName(), maker(p.response));
+    if (p.request) protocol_->SetRequest(p.tag, p.request->FullName(), maker(p.request));
+    if (p.response) protocol_->SetResponse(p.tag, p.response->FullName(), maker(p.response));
   }
 }
 

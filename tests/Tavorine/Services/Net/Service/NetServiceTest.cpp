@@ -49,7 +49,7 @@ TEST_F(ServiceTest, ClientsArePumpedInCreationOrderIncludingOneCreatedDuringTheP
   // a's packet callback creates and connects a third client; the same pass reaches it.
   std::shared_ptr<INetClient> c;
   auto first = std::make_shared<bool>(true);
-  ManagerOf(a).mReceiveEventCallback.Add([&, first](const Packet&) {
+  ManagerOf(a).receiveEventCallback_.Add([&, first](const Packet&) {
     if (!std::exchange(*first, false)) return;
     c = net.CreateClient(rec.Events("c"), rec.Packets("c"));
     c->Connect("127.0.0.1", echo.port());

@@ -5,7 +5,7 @@
 
 #include "Platform/Runtime/ClassFactory.h"
 #include "ServiceTestSupport.h"
-#include "Tavorine/Core/Plugin.h"
+#include "Tavorine/Core/Plugin/Plugin.h"
 #include "Tavorine/Services/Net/Rpc/SprotoRpc.h"
 
 using namespace Tavorine;

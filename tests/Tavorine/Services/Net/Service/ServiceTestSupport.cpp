@@ -26,9 +26,9 @@ C2S::C2S() {
       return std::make_unique<Message>(*schema);
     };
   };
-  _Protocol->SetRequest(1, s.loginRequest.FullName(), maker(&s.loginRequest));
-  _Protocol->SetResponse(1, s.loginResponse.FullName(), maker(&s.loginResponse));
-  _Protocol->SetRequest(25, s.chatRequest.FullName(), maker(&s.chatRequest));
+  protocol_->SetRequest(1, s.loginRequest.FullName(), maker(&s.loginRequest));
+  protocol_->SetResponse(1, s.loginResponse.FullName(), maker(&s.loginResponse));
+  protocol_->SetRequest(25, s.chatRequest.FullName(), maker(&s.chatRequest));
 }
 
 const char* Name(NetEvent e) {

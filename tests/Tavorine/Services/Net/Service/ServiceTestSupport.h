@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "Tavorine/Core/PluginManager.h"
+#include "Tavorine/Core/Plugin/PluginManager.h"
 #include "Tavorine/Services/Net/Rpc/Message.h"
 #include "Tavorine/Services/Net/Rpc/ProtocolBase.h"
 #include "Tavorine/Services/Net/Service/NetService.h"

@@ -27,14 +27,14 @@ struct Rig {
   bool offMain = false;
 
   Rig() {
-    m.mConnectCompleteEvent.Add([this](int c) { Note("ConnectComplete", c); });
-    m.mDisconnectedCompleteEvent.Add([this](int c) { Note("DisconnectedComplete", c); });
-    m.mConnectFailEvent.Add([this](int c) { Note("ConnectFail", c); });
-    m.mReconnectFailEvent.Add([this](int c) {
+    m.connectCompleteEvent_.Add([this](int c) { Note("ConnectComplete", c); });
+    m.disconnectedCompleteEvent_.Add([this](int c) { Note("DisconnectedComplete", c); });
+    m.connectFailEvent_.Add([this](int c) { Note("ConnectFail", c); });
+    m.reconnectFailEvent_.Add([this](int c) {
       m.SwitchStateHandle(NETWORK_STATE::NONE);
       Note("ReconnectFail", c);
     });
-    m.mReceiveEventCallback.Add([this](const Packet& p) {
+    m.receiveEventCallback_.Add([this](const Packet& p) {
       offMain |= std::this_thread::get_id() != main;
       trace.push_back("packet " + Text(p));
     });
@@ -70,8 +70,8 @@ TEST(NetworkManager, ConnectCompletesInTheNextPassAndPacketsReachTheMainThread) 
     return NetPackInfo(size, std::move(p));
   });
   int extra = 0;
-  const int id = r.m.mConnectCompleteEvent.Add([&](int) { ++extra; });
-  r.m.mConnectCompleteEvent.Remove(id);
+  const int id = r.m.connectCompleteEvent_.Add([&](int) { ++extra; });
+  r.m.connectCompleteEvent_.Remove(id);
 
   r.Connect(echo.port());
   EXPECT_TRUE(r.trace.empty());  // nothing is reported inside Connect on success

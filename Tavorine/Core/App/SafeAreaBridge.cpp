@@ -1,0 +1,22 @@
+#include "Tavorine/Core/App/SafeAreaBridge.h"
+
+#include <stdexcept>
+
+namespace Tavorine {
+
+namespace {
+SafeAreaBridge::Source& Installed() {
+  static SafeAreaBridge::Source source;
+  return source;
+}
+}  // namespace
+
+void SafeAreaBridge::SetSource(Source source) { Installed() = std::move(source); }
+
+std::string SafeAreaBridge::getSafeAreaInsets() {
+  const Source& s = Installed();
+  if (!s) throw std::runtime_error("com.plexa.androidplugin.BangUtils is not available on this platform");
+  return s();
+}
+
+}  // namespace Tavorine
