@@ -75,6 +75,11 @@ CatalogSettings ParseCatalogSettings(std::string_view json, const std::filesyste
     s.remoteContentUrl = s.remoteCatalogUrl.substr(0, slash + 1);
   }
   if (!s.remoteContentUrl.empty() && s.remoteContentUrl.back() != '/') s.remoteContentUrl += '/';
+  if (auto it = d.FindMember("stallTimeoutSeconds"); it != d.MemberEnd()) {
+    if (!it->value.IsInt() || it->value.GetInt() < 1 || it->value.GetInt() > 3600)
+      Fail(file, "\"stallTimeoutSeconds\" is not a whole number of seconds from 1 to 3600");
+    s.stallTimeoutSeconds = it->value.GetInt();
+  }
   const std::string folder = Member(d, "downloadFolder", file);
   if (!folder.empty()) {
     std::filesystem::path p = Expand(folder, ctx, file);

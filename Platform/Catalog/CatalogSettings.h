@@ -3,7 +3,8 @@
 //
 //   { "remoteCatalogUrl": "http://cdn.example/content/catalog.json",
 //     "remoteContentUrl": "http://cdn.example/content/",
-//     "downloadFolder":   "{persistent}/{version}/0/Contentorix" }
+//     "downloadFolder":   "{persistent}/{version}/0/Contentorix",
+//     "stallTimeoutSeconds": 30 }
 //
 // All members are optional. Without "remoteCatalogUrl" there is nothing to update from.
 // "remoteContentUrl" is where the files named by the catalog are fetched (joined with their
@@ -11,6 +12,8 @@
 // file://. "downloadFolder" receives downloaded files and the updated catalog; it may use
 // {persistent}, {content} and {version} (the application's folders and version text), and a
 // relative folder is taken from the settings file's folder. Default: "{persistent}/Contentorix".
+// "stallTimeoutSeconds" (1 to 3600, default 30): a download that receives nothing for that long
+// fails as a network error.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@ struct CatalogSettings {
   std::string remoteCatalogUrl;
   std::string remoteContentUrl;  // ends with '/' when set
   std::filesystem::path downloadFolder;
+  int stallTimeoutSeconds = 30;
 };
 
 // What the placeholders stand for.

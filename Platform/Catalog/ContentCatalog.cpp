@@ -4,6 +4,8 @@
 #include "Platform/Base/Console.h"
 #include "Platform/Catalog/detail/Service.h"
 
+#include <stdexcept>
+
 namespace plat {
 namespace {
 
@@ -72,6 +74,21 @@ std::string ContentCatalog::CatalogId() { return IsInitialized() ? Holder()->ind
 std::string ContentCatalog::CatalogVersion() {
   return IsInitialized() ? Holder()->index->catalog().version : std::string();
 }
+
+namespace {
+std::string& RemoteOverride() {
+  static std::string url;
+  return url;
+}
+}  // namespace
+
+void ContentCatalog::SetRemoteCatalogUrl(std::string url) {
+  if (!url.empty() && !url.starts_with("http://") && !url.starts_with("https://") && !url.starts_with("file://"))
+    throw std::invalid_argument("the remote catalog address \"" + url + "\" is not an http, https or file URL");
+  RemoteOverride() = std::move(url);
+}
+
+const std::string& ContentCatalog::RemoteCatalogUrlSetting() { return RemoteOverride(); }
 
 void ContentCatalog::Reset() { Holder().reset(); }
 

@@ -87,6 +87,12 @@ class ContentCatalog {
   static std::string CatalogId();
   static std::string CatalogVersion();
 
+  // A run-time setting that wins over the settings file's "remoteCatalogUrl" (the content URL
+  // becomes the catalog's folder); read by the next Initialize. Empty: the file's. Kept across
+  // Reset. std::invalid_argument unless it is an http, https or file URL.
+  static void SetRemoteCatalogUrl(std::string url);
+  static const std::string& RemoteCatalogUrlSetting();
+
   // Drops the service: transfers are aborted, pending completions never arrive, the next call
   // starts a new, uninitialised service. Loader registrations stay.
   static void Reset();

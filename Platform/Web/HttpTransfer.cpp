@@ -74,6 +74,10 @@ std::string HttpTransfer::Setup() {
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
   if (r.timeout.count() > 0) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout.count()));
+  if (r.stallTimeout.count() > 0) {
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.stallTimeout.count()));
+  }
 
   switch (r.method) {
     case HttpMethod::Head: curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L); break;
@@ -167,6 +171,11 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t n, void* self) {
   const size_t bytes = size * n;
   if (t->op_->aborted.load(std::memory_order_relaxed)) return CURL_WRITEFUNC_ERROR;
   if (!t->decided_ && !t->Decide()) return CURL_WRITEFUNC_ERROR;
+  if (const std::int64_t cap = t->op_->req.maxBodyBytes;
+      cap > 0 && t->op_->downloaded.load(std::memory_order_relaxed) + static_cast<std::int64_t>(bytes) > cap) {
+    t->localError_ = "the answer is larger than " + std::to_string(cap) + " bytes";
+    return CURL_WRITEFUNC_ERROR;
+  }
   if (t->toMemory_) {
     std::lock_guard lk(t->op_->mu);
     t->op_->received.append(data, bytes);

@@ -33,6 +33,11 @@ struct WebRequest {
   bool resume = false;
   std::string held;
   std::chrono::milliseconds timeout{0};  // whole transfer; 0 means none
+  // HTTP only: a transfer that receives nothing for this long fails as a network error (a stalled
+  // server); whole seconds, 0 means never.
+  std::chrono::seconds stallTimeout{0};
+  // A body larger than this fails the transfer as a network error naming the limit; 0: no limit.
+  std::int64_t maxBodyBytes = 0;
 
   static WebRequest Get(std::string url);
   static WebRequest Head(std::string url);

@@ -1,12 +1,19 @@
 // The client: boots the platform loop on the bundled sample content and runs it headless,
-// in real time, until --frames N frames have run or SIGINT/SIGTERM arrives. --plugin-config FILE
-// boots the framework from that plug-in configuration (plain XML) instead of the content
-// folder's scrambled "Plugin.xml".
+// in real time, until --frames N frames have run or SIGINT/SIGTERM arrives. It starts on the
+// first screen (version check, content update, start-up code), which loads "MainScene" with the
+// framework entry. --version-server and --remote-catalog name the servers (never built in);
+// without them the client starts from its packaged content. --plugin-config FILE boots the
+// framework from that plug-in configuration (plain XML) instead of the content folder's
+// scrambled "Plugin.xml". The first screen's restart button starts the process anew.
 //
 // Exit codes: 0 the game started and ran; 1 it could not start (no content, a bad configuration,
 // no game-rules module or one refused), reported on the console; 2 a bad command line.
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -22,6 +29,7 @@
 #include "Platform/App/Application.h"
 #include "apps/client/InputReplay.h"
 #include "Platform/Base/Console.h"
+#include "Platform/Catalog/ContentCatalog.h"
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Scene/Engine.h"
 #include "Platform/Templates/TemplateAssets.h"
@@ -31,6 +39,9 @@
 #include "Tavorine/Core/Interfaces/IHotFixService.h"
 #include "Tavorine/Core/Plugin/PluginConfig.h"
 #include "Tavorine/Core/Plugin/PluginManager.h"
+#include "Tavorine/Startup/FirstScreen.h"
+#include "Tavorine/Startup/StartupBridge.h"
+#include "Tavorine/Startup/VersionCheck.h"
 #include "tools/common/CommandLine.h"
 
 namespace {
@@ -38,6 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<bool> g_stop{false};
+bool g_restart = false;  // the first screen asked for a restart: exec the process anew
 void OnSignal(int) { g_stop.store(true); }
 
 struct Options {
@@ -45,6 +57,8 @@ struct Options {
   float fps = 60.0f;
   std::string pluginConfig;
   std::string replay;  // --replay FILE (InputReplay.h)
+  std::string versionServer, remoteCatalog;
+  bool persian = false;
 };
 Options g_options;
 
@@ -120,39 +134,53 @@ std::optional<int> ReadCommandLine(int argc, char** argv, plat::AppSettings& set
   app.add_option("--plugin-config", g_options.pluginConfig,
                  "A plain plug-in configuration used instead of the content folder's scrambled \"Plugin.xml\"")
       ->type_name("FILE");
+  app.add_option_function<std::string>(
+         "--version-server",
+         [](const std::string& v) {
+           try {
+             Tavorine::VersionEndpoint(v);
+           } catch (const std::invalid_argument& e) {
+             throw CLI::ValidationError("--version-server", e.what());
+           }
+           g_options.versionServer = v;
+         },
+         "The version server the first screen asks: a host (port 82) or http(s)://host[:port] (default: none, no check)")
+      ->type_name("HOST|URL");
+  app.add_option_function<std::string>(
+         "--remote-catalog",
+         [](const std::string& v) {
+           try {
+             plat::ContentCatalog::SetRemoteCatalogUrl(v);
+           } catch (const std::invalid_argument& e) {
+             throw CLI::ValidationError("--remote-catalog", e.what());
+           }
+           g_options.remoteCatalog = v;
+         },
+         "The remote content catalog to update from (http, https or file URL; default: the content's settings)")
+      ->type_name("URL");
+  app.add_flag("--persian", g_options.persian, "The first screen shows its Persian texts");
   app.add_option("--replay", g_options.replay,
                  "Play a script of touches, mouse and keys at given frames as the input (docs/modules.md)")
       ->type_name("FILE");
   return tav::cli::Parse(app, "[--content DIR] [--frames N] [--fps F] [--plugin-config FILE] [options]", argc, argv);
 }
 
-// The framework entry of the client: notes when the framework has started.
+// The framework entry of the client, in the main scene ("MainScene" of the content): notes when
+// the framework has started; with --plugin-config it registers what that file names (an error
+// in the file leaves the framework uninitialised, as with "Plugin.xml").
 class ClientGameApp : public Tavorine::GameApp {
   PLAT_COMPONENT(ClientGameApp, Tavorine::GameApp, "Client.ClientGameApp")
 
  public:
-  ClientGameApp() = default;
+  ClientGameApp() {
+    isUsePluginConfig_ = g_options.pluginConfig.empty();
+    // The sample client shows every console message unless the "LogType" preference says otherwise.
+    logLevel = plat::LogType::Log;
+  }
   ClientGameApp(const ClientGameApp&) = delete;
 
-  void OnAfterInitialized() override {
-    auto pm = Tavorine::PluginManager::Instance();
-    const bool hasModule = pm && pm->FindModule<Tavorine::IHotFixService>() != nullptr;
-    if (!hasModule) plat::Console::Error("client: no game-rules module is configured");
-    std::lock_guard lk(g_start.mu);
-    g_start.started = hasModule;
-  }
-};
-
-// The framework entry registering what the --plugin-config file names; an error in the file
-// leaves the framework uninitialised, as with "Plugin.xml".
-class ConfiguredGameApp : public ClientGameApp {
-  PLAT_COMPONENT(ConfiguredGameApp, ClientGameApp, "Client.ConfiguredGameApp")
-
- public:
-  ConfiguredGameApp() = default;
-  ConfiguredGameApp(const ConfiguredGameApp&) = delete;
-
   void OnAddPlugin() override {
+    if (g_options.pluginConfig.empty()) return GameApp::OnAddPlugin();
     const std::string& file = g_options.pluginConfig;
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("client: cannot read the plug-in configuration " + file);
@@ -163,21 +191,34 @@ class ConfiguredGameApp : public ClientGameApp {
     Tavorine::PluginConfig::Register(xml, *Tavorine::PluginManager::Instance(),
                                      [] { return plat::Time::realtimeSinceStartup(); });
   }
+
+  void OnAfterInitialized() override {
+    auto pm = Tavorine::PluginManager::Instance();
+    const bool hasModule = pm && pm->FindModule<Tavorine::IHotFixService>() != nullptr;
+    if (!hasModule) plat::Console::Error("client: no game-rules module is configured");
+    std::lock_guard lk(g_start.mu);
+    g_start.started = hasModule;
+  }
 };
 
-// The main scene holds the framework entry, configured from "Plugin.xml". A restart loads
-// "GameApp", which is the same scene under its other name.
-void BuildMainScene(plat::Scene&) {
-  // Readies the client's encrypted preferences and moves an earlier build's entries, once per
-  // installation; it outlives the scene, so the copy a restart brings removes itself.
+// A restart of the framework (CoreUtils::RestarGame) loads "GameApp": the main scene's entry
+// again, without the first screen.
+void BuildGameAppScene(plat::Scene&) { plat::GameObject::Create("GameApp")->AddComponent<ClientGameApp>(); }
+
+void BuildFirstScreenScene(plat::Scene&) {
+  // Readies the client's encrypted preferences (the first screen keeps its pending catalogs there)
+  // and moves an earlier build's entries, once per installation; it outlives the scene.
   plat::GameObject::Create("GameInitializer")->AddComponent<Game::GameInitializer>();
-  auto* go = plat::GameObject::Create("GameApp");
-  Tavorine::GameApp* app = g_options.pluginConfig.empty()
-                               ? static_cast<Tavorine::GameApp*>(go->AddComponent<ClientGameApp>())
-                               : go->AddComponent<ConfiguredGameApp>();
-  app->isUsePluginConfig_ = g_options.pluginConfig.empty();
-  // The sample client shows every console message unless the "LogType" preference says otherwise.
-  app->logLevel = plat::LogType::Log;
+  Tavorine::FirstScreenOptions o;
+  o.versionServer = g_options.versionServer;
+  o.usePersian = g_options.persian;
+  // Headless: the status line goes to the console, once per text.
+  o.statusListener = [last = std::string()](std::string_view status, float progress) mutable {
+    if (status == last) return;
+    last = status;
+    plat::Console::Info("first screen: " + last + " (" + std::to_string(int(progress * 100.0f + 0.5f)) + "%)");
+  };
+  Tavorine::BuildFirstScreen(o);
 }
 
 }  // namespace
@@ -209,14 +250,25 @@ int main(int argc, char** argv) {
 
   plat::Console::Info("client: content " + content);
   plat::InstallTemplateAssets();
-  plat::SceneManager::Register("MainScene", BuildMainScene);
-  plat::SceneManager::Register("GameApp", BuildMainScene);
-  plat::SceneManager::LoadScene("MainScene");
+  plat::SceneManager::Register("GameApp", BuildGameAppScene);
+  plat::SceneManager::Register(Tavorine::kFirstScreenScene, BuildFirstScreenScene);
+  // The first screen's restart button: the process starts anew once this run has shut down.
+  Tavorine::StartupBridge::SetRestarter([](const Tavorine::Intent&) {
+    g_restart = true;
+    g_stop.store(true);
+  });
+  plat::SceneManager::LoadScene(Tavorine::kFirstScreenScene);
   const auto ran = plat::PlayerLoop::Run(g_options.fps, g_options.frames, &g_stop);
   plat::Console::Info("client: stopped after " + std::to_string(ran) + " frames");
   plat::PlayerPrefs::Save();
   plat::Web::Shutdown();
   plat::Console::RemoveHook(hook);
+  if (g_restart) {
+    plat::Console::Info("client: restarting");
+    execv("/proc/self/exe", argv);
+    plat::Console::Error(std::string("client: cannot restart: ") + std::strerror(errno));
+    return 1;
+  }
 
   std::lock_guard lk(g_start.mu);
   if (g_start.started) return 0;

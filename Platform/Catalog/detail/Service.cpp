@@ -31,7 +31,8 @@ std::shared_ptr<const CatalogIndex> ReadCatalog(const fs::path& p) {
   }
 }
 
-InitState LoadState(const SettingsContext& ctx, const fs::path& packagedFolder, const std::string& prefPath) {
+InitState LoadState(const SettingsContext& ctx, const fs::path& packagedFolder, const std::string& prefPath,
+                    const std::string& remoteOverride) {
   InitState st;
   try {
     std::error_code ec;
@@ -50,6 +51,10 @@ InitState LoadState(const SettingsContext& ctx, const fs::path& packagedFolder, 
       std::string text, err;
       if (!ReadWhole(settingsFile, text, err)) throw CatalogError(err);
       st.settings = ParseCatalogSettings(text, settingsFile, ctx);
+    }
+    if (!remoteOverride.empty()) {
+      st.settings.remoteCatalogUrl = remoteOverride;
+      st.settings.remoteContentUrl = remoteOverride.substr(0, remoteOverride.rfind('/') + 1);
     }
 
     const fs::path packagedCatalog = packagedFolder / ContentCatalog::kCatalogFile;
@@ -160,8 +165,9 @@ std::shared_ptr<OpCore> Service::Initialize() {
                             Application::version()};
   packagedFolder = PackagedFolder();
   const std::string prefPath = PlayerPrefs::GetString(ContentCatalog::kRuntimeDataPathKey);
-  worker.Run([w = weak_from_this(), ctx, folder = packagedFolder, prefPath] {
-    auto st = std::make_shared<InitState>(LoadState(ctx, folder, prefPath));
+  worker.Run([w = weak_from_this(), ctx, folder = packagedFolder, prefPath,
+              remote = ContentCatalog::RemoteCatalogUrlSetting()] {
+    auto st = std::make_shared<InitState>(LoadState(ctx, folder, prefPath, remote));
     PostTo(w, [st](Service& s) {
       if (!st->error.empty()) {
         s.FailOp(s.initOp, "catalog initialisation failed: " + st->error);

@@ -20,6 +20,7 @@ struct DownloadJob {
   WebOperation current;
   std::string baseUrl;
   fs::path folder;
+  int stallSeconds = 30;
 };
 
 std::string UrlOf(const std::string& base, const std::string& file) {
@@ -79,6 +80,7 @@ void Next(Service& s, const std::shared_ptr<DownloadJob>& j) {
   staging += ".download";
   WebRequest req = WebRequest::Get(UrlOf(j->baseUrl, e.file));
   req.toFile = staging;
+  req.stallTimeout = std::chrono::seconds(j->stallSeconds);
   auto w = s.weak_from_this();
   j->current = Web::Send(std::move(req), [w, j, final, staging](const WebResult& r) {
     auto svc = w.lock();
@@ -133,6 +135,7 @@ std::shared_ptr<OpCore> Service::Download(const std::vector<std::string>& keys) 
   }
   j->baseUrl = settings.remoteContentUrl;
   j->folder = settings.downloadFolder;
+  j->stallSeconds = settings.stallTimeoutSeconds;
   j->op->live = [wj = std::weak_ptr<DownloadJob>(j)]() -> DownloadStatus {
     auto j = wj.lock();
     if (!j) return {};

@@ -10,6 +10,7 @@
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Files/FileUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
+#include "Tavorine/Hotfix/CodeModules.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/HotfixApp_Reflect.h"
 
@@ -85,6 +86,13 @@ void HotFixService::LoadHotfixFile() {
   // The asset module fires its callbacks again on a later completion; the image is read once.
   if (mLoadStarted) return;
   mLoadStarted = true;
+  // The first screen's "Hotfix" code module, when it is an image of this mode, is the one to run
+  // (it may be a downloaded update); the host checks its signature again on load.
+  const CodeModuleKind kind = HotfixDebugMode() == HotfixMode::Reflect ? CodeModuleKind::Native : CodeModuleKind::Lua;
+  if (const CodeModule* m = CodeModules::Find(kStartupModule); m && m->kind == kind) {
+    plat::Console::Info("HotFixService: running the start-up code module " + m->fullName);
+    return OnSignature("code module " + m->simpleName, m->image, m->signature);
+  }
   const std::string path = (std::filesystem::path(plat::Application::streamingAssetsPath()) / ImageFile()).string();
   const std::string from = FileUtils::ResolveHotfixPath(path);
   plat::Weak<HotFixService> self = WeakSelf(this);

@@ -41,6 +41,8 @@ class HotFixService : public Module, public IHotFixService {
   static constexpr std::string_view kImageFile = "Hotfix.dll.bytes";
   static constexpr std::string_view kEntryType = "Hotfix.Game";
   static constexpr std::string_view kServiceName = "HotFixService";
+  // The start-up code module (CodeModules.h) run instead of the content folder's image.
+  static constexpr std::string_view kStartupModule = "Hotfix";
 
   // Trusts the key of the build setting TAV_HOTFIX_PUBLIC_KEY.
   HotFixService();

@@ -26,6 +26,7 @@ function Game:Initialize(pluginManager, serviceName)
   self.debug = log and function(text) log:Debug(text) end or hotfix.log
   self.info(string.format("Hotfix.Game.Initialize(%s, %s): the Lua module is running",
                           tostring(pluginManager), tostring(serviceName)))
+  self.info("Hotfix.Game: sample content version " .. tostring(SAMPLE_CONTENT_VERSION))
   local data = service("dataService")
   if data then
     local ok = data:QueryRecord(1, LanguageDefine)

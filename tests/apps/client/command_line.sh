@@ -26,14 +26,24 @@ for bad in "--frames -5" "--frames 1e3" "--frames 5abc" "--frames 99999999999999
 done
 expect 1 "no content at $work/nowhere" --content "$work/nowhere" --frames 1
 mkdir -p "$work/empty"
-expect 1 "the game did not start: GameApp: Plugin.xml: missing, empty or unreadable: $work/empty/Plugin.xml" \
+expect 2 "usage: client" --version-server "host/path"
+expect 2 "usage: client" --remote-catalog "ftp://example.org/catalog.json"
+# No content catalog: the first screen ends on its error panel.
+expect 1 "the game did not start: content catalog: catalog initialisation failed" \
   --content "$work/empty" --frames 30
+# The version server cannot be reached.
+expect 1 "the game did not start: 游戏初始化失败" --content "$content" --version-server "http://127.0.0.1:1" \
+  --frames 120 --fps 240
 grep -v IHotFixService "$content/Plugin.native.xml" >"$work/no-module.xml"
 expect 1 "the game did not start: client: no game-rules module is configured" \
   --content "$content" --plugin-config "$work/no-module.xml" --frames 600 --fps 240
+# One byte of the packaged game-rules image inside its start-up code module changed: refused
+# before it loads.
 cp -r "$content" "$work/tampered"
-printf 'x' >>"$work/tampered/Hotfix.dll.bytes"
-expect 1 "the game did not start: HotFixService: the game-rules module" \
+module="$work/tampered/Contentorix/code/Hotfix.dll.bytes"
+byte=$(od -An -tu1 -j100 -N1 "$module" | tr -d ' ')
+printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$module" bs=1 seek=100 conv=notrunc status=none
+expect 1 "the game did not start: 加载热更 DLL 失败 (DLL_Hotfix)" \
   --content "$work/tampered" --frames 600 --fps 240
 expect 0 "client: stopped after 600 frames" --content "$content" --frames 600 --fps 240
 [ "$fails" = 0 ] && echo "client command line: all cases passed"

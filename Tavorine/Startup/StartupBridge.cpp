@@ -1,0 +1,38 @@
+#include "Tavorine/Startup/StartupBridge.h"
+
+#include <stdexcept>
+
+namespace Tavorine {
+namespace {
+
+struct State {
+  NetworkSettings net;
+  StartupBridge::IntentSink intents;
+  StartupBridge::Restarter restarter;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+void StartupBridge::ApplyNetworkSettings(const NetworkSettings& s) { S().net = s; }
+NetworkSettings StartupBridge::CurrentNetworkSettings() { return S().net; }
+
+void StartupBridge::SetIntentSink(IntentSink sink) { S().intents = std::move(sink); }
+
+void StartupBridge::StartActivity(const Intent& intent) {
+  if (!S().intents) throw std::runtime_error("no Android runtime to open " + intent.uri);
+  S().intents(intent);
+}
+
+void StartupBridge::SetRestarter(Restarter r) { S().restarter = std::move(r); }
+
+void StartupBridge::Restart(const Intent& launch) {
+  if (!S().restarter) throw std::runtime_error("no Android runtime to restart " + launch.package);
+  S().restarter(launch);
+}
+
+}  // namespace Tavorine
