@@ -9,7 +9,8 @@
 //
 // Every mode reads the image "Hotfix.dll.bytes"; a content folder holds the image of one mode.
 //
-// BeforeInit finds the asset module. Init waits for it, then reads the image and its signature
+// BeforeInit finds the asset module. Init waits for it, then takes the first screen's "Hotfix" code
+// module when it is an image of this mode (CodeModules.h), else reads the image and its signature
 // "<image>.sig" from the content folder (a hot-fix copy wins when a hot-fix number is set, and
 // is only checked against the signature beside it), unscrambles the image and loads it into the
 // host, which refuses it unless it is signed by the trusted key. The service completes only
