@@ -189,6 +189,24 @@ TEST_F(StartupTest, StalledDownloadTimesOutAndTheRetrySucceeds) {
   EXPECT_TRUE(log.Has("第 1 次重试下载"));
 }
 
+TEST_F(StartupTest, DownloadFolderThatCannotBeWrittenEndsOnThePanelAndKeepsTheInstalledContent) {
+  // As with a full disk: nothing can be written where the downloads go.
+  testsupport::WriteFile(Data() / "blocker", "a file where the folder should be");
+  Package(BootItems("v1"), "v1");
+  Settings(R"({"downloadFolder": "{persistent}/blocker/Contentorix"})");
+  Publish(BootItems("v2"), "v2");
+  const std::string packagedCatalog = testsupport::ReadFile(Packaged() / "catalog.json");
+  Boot();
+  ASSERT_TRUE(RunUntil([this] { return entryHandle && entryHandle->flowStopped; }, 0.0f,
+                       [&] { return Status().starts_with("下载失败，正在第 ") ? 0.5f : 0.0f; }));
+  EXPECT_TRUE(ErrorPanelShown());
+  EXPECT_EQ(PanelTitle(), "资源更新失败") << AllLog();
+  EXPECT_TRUE(log.Has(plat::LogType::Error, "Catalog 更新失败: ")) << AllLog();
+  EXPECT_EQ(Pending(), R"({"catalogs":["main"]})");
+  EXPECT_EQ(testsupport::ReadFile(Packaged() / "catalog.json"), packagedCatalog);
+  EXPECT_EQ(loader->loads, 0);  // nothing of the update was used
+}
+
 TEST_F(StartupTest, CheckFailureWithNothingPendingEndsOnThePanel) {
   Package(BootItems());
   plat::ContentCatalog::SetRemoteCatalogUrl(server.Base() + "/missing/catalog.json");
