@@ -207,6 +207,24 @@ TEST_F(StartupTest, DownloadFolderThatCannotBeWrittenEndsOnThePanelAndKeepsTheIn
   EXPECT_EQ(loader->loads, 0);  // nothing of the update was used
 }
 
+TEST_F(StartupTest, FileThatCannotBeWrittenMidDownloadEndsOnThePanelWithTheCause) {
+  Package(BootItems("v1"), "v1");
+  const auto v2 = BootItems("v2");
+  Publish(v2, "v2");
+  // The third file's staging place is taken, as a full disk would refuse it: the first two
+  // arrive, the third cannot be written.
+  const auto entry3 = CatalogOf("v2", v2).entries[2];
+  std::filesystem::create_directories(Data() / "Contentorix" / (entry3.file + "." + entry3.sha256 + ".download"));
+  Boot();
+  ASSERT_TRUE(RunUntil([this] { return entryHandle && entryHandle->flowStopped; }, 0.0f,
+                       [&] { return Status().starts_with("下载失败，正在第 ") ? 0.5f : 0.0f; }));
+  EXPECT_EQ(PanelTitle(), "资源下载失败") << AllLog();
+  EXPECT_TRUE(log.Has(plat::LogType::Error, entry3.file)) << AllLog();  // the log names the file
+  EXPECT_EQ(Pending(), R"({"catalogs":["main"]})");
+  EXPECT_EQ(loader->loads, 0);
+  EXPECT_FALSE(std::filesystem::exists(Data() / "Contentorix" / (entry3.file + "." + entry3.sha256)));
+}
+
 TEST_F(StartupTest, CheckFailureWithNothingPendingEndsOnThePanel) {
   Package(BootItems());
   plat::ContentCatalog::SetRemoteCatalogUrl(server.Base() + "/missing/catalog.json");
