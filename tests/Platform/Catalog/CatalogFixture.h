@@ -88,6 +88,7 @@ struct CatalogTest : ::testing::Test {
   }
   void TearDown() override {
     plat::ContentCatalog::Reset();
+    plat::ContentCatalog::SetRemoteCatalogUrl("");
     plat::Web::Shutdown();
     plat::MainThread::Clear();
     plat::PlayerPrefs::SetStore(nullptr);

@@ -106,6 +106,18 @@ TEST_F(RemoteTest, CheckUpdateSizeAndDownloadThenDownloadsWinAndPersist) {
   EXPECT_EQ(none.GetDownloadStatus().totalBytes, 0);
 }
 
+TEST_F(RemoteTest, TheRemoteCatalogSettingWinsOverTheFileAndRefusesOtherSchemes) {
+  Settings(server.Url("/nowhere/catalog.json"));
+  server.Put("/other/catalog.json", plat::WriteCatalog(remote));
+  server.Put("/other/texts/a.txt", a2.bytes);
+  ContentCatalog::SetRemoteCatalogUrl(server.Url("/other/catalog.json"));
+  Init();
+  EXPECT_EQ(ContentCatalog::Settings()->remoteContentUrl, server.Url("/other/"));
+  EXPECT_EQ(Value(ContentCatalog::CheckForCatalogUpdates()), std::vector<std::string>{"main"});
+  EXPECT_THROW(ContentCatalog::SetRemoteCatalogUrl("ftp://x/catalog.json"), std::invalid_argument);
+  EXPECT_EQ(ContentCatalog::RemoteCatalogUrlSetting(), server.Url("/other/catalog.json"));
+}
+
 TEST_F(RemoteTest, ADownloadThatDoesNotMatchTheCatalogIsRejected) {
   struct Case {
     std::string body, error;

@@ -24,6 +24,8 @@ TEST(CatalogSettings, PlaceholdersRelativeFoldersAndTheDefaultContentUrl) {
   s = plat::ParseCatalogSettings("{}", "/x/settings.json", kCtx);
   EXPECT_EQ(s.downloadFolder, plat::DefaultCatalogSettings(kCtx).downloadFolder);
   EXPECT_EQ(s.downloadFolder, "/data/Contentorix");
+  EXPECT_EQ(s.stallTimeoutSeconds, 30);
+  EXPECT_EQ(plat::ParseCatalogSettings(R"({"stallTimeoutSeconds": 5})", "/x/settings.json", kCtx).stallTimeoutSeconds, 5);
 }
 
 TEST(CatalogSettings, BadFilesNameTheFault) {
@@ -39,6 +41,9 @@ TEST(CatalogSettings, BadFilesNameTheFault) {
       {R"({"remoteCatalogUrl": "ftp://x/c.json"})", "remoteCatalogUrl"},
       {R"({"downloadFolder": "{home}/x"})", "{home}"},
       {R"({"downloadFolder": "{persistent"})", "unclosed"},
+      {R"({"stallTimeoutSeconds": 0})", "stallTimeoutSeconds"},
+      {R"({"stallTimeoutSeconds": 1.5})", "stallTimeoutSeconds"},
+      {R"({"stallTimeoutSeconds": "30"})", "stallTimeoutSeconds"},
   };
   for (const auto& c : cases) {
     try {
