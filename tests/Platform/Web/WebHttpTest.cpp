@@ -125,6 +125,25 @@ TEST_F(WebTest, TimeoutEndsASlowRequestAsANetworkError) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
+TEST_F(WebTest, BodyOverTheCapFailsAsANetworkErrorNamingTheCap) {
+  WebRequest req = WebRequest::Get(server.Url("/bytes"));  // 1000 bytes
+  req.maxBodyBytes = 999;
+  const WebResult over = Run(req);
+  EXPECT_TRUE(over.networkError);
+  EXPECT_NE(over.error.find("larger than 999 bytes"), std::string::npos) << over.error;
+  req.maxBodyBytes = 1000;
+  EXPECT_TRUE(Run(req).Ok());
+}
+
+TEST_F(WebTest, StallTimeoutEndsATransferThatStopsReceiving) {
+  WebRequest req = WebRequest::Get(server.Url("/slow"));  // headers only after 5 s
+  req.stallTimeout = 1s;
+  const auto start = std::chrono::steady_clock::now();
+  const WebResult r = Run(req);
+  EXPECT_TRUE(r.networkError) << r.status;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+}
+
 TEST_F(WebTest, AbortCompletesOnceAsAborted) {
   std::optional<WebResult> got;
   int calls = 0;
