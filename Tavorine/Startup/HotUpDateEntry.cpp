@@ -143,12 +143,17 @@ void HotUpDateEntry::SendVersionCheck() {
 
 void HotUpDateEntry::OnVersionAnswer(bool failed, std::string_view errorText, std::string_view body) {
   if (flowStopped) return;
-  if (failed) return ShowErrorAndQuit(Texts().GetInitializationErrorText(errorText));
+  // The panel and the error line show only the classified text; the cause goes to the log too.
+  if (failed) {
+    Console::Warning("first screen: the version check failed: " + std::string(errorText));
+    return ShowErrorAndQuit(Texts().GetInitializationErrorText(errorText));
+  }
   CheckVisonResponse answer;
   try {
     answer = ParseCheckVisonResponse(body);
   } catch (const std::exception& e) {
     // An answer that cannot be read ends on the panel rather than leaving the screen waiting.
+    Console::Warning(std::string("first screen: ") + e.what());
     return ShowErrorAndQuit(Texts().GetInitializationErrorText(e.what()));
   }
   if (!answer.err.empty()) return ShowErrorAndQuit(Texts().GetInitializationErrorText(answer.err));

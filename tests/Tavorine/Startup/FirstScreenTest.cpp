@@ -1,6 +1,10 @@
 // The first screen's flow against a real catalog, real files and a real local HTTP server.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include "Platform/Catalog/ContentCatalog.h"
 #include "Platform/Catalog/SceneLoader.h"
 #include "Platform/Scene/PlayerLoop.h"
@@ -75,6 +79,34 @@ TEST_F(StartupTest, VersionRequestBytesAndHeaderAsTheServerSeesThem) {
   EXPECT_EQ(server.versionContentType, "application/x-www-form-urlencoded");
 }
 
+TEST_F(StartupTest, HttpsVersionServerMustHaveATrustedCertificate) {
+  // A real TLS server on loopback with a self-signed certificate: the check refuses it before
+  // anything is posted.
+  const auto cert = tmp / "cert.pem", key = tmp / "key.pem";
+  const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                           "-subj /CN=127.0.0.1 -keyout " + key.string() + " -out " + cert.string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  httplib::SSLServer tls(cert.c_str(), key.c_str());
+  ASSERT_TRUE(tls.is_valid());
+  std::atomic<int> posts{0};
+  tls.Post("/login/lran/checkversion.php", [&](const httplib::Request&, httplib::Response& r) {
+    ++posts;
+    r.set_content(R"({"needdownload":false,"err":""})", "application/json");
+  });
+  const int port = tls.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { tls.listen_after_bind(); });
+  Package(BootItems());
+  Boot("https://127.0.0.1:" + std::to_string(port));
+  const bool ended = RunUntilEnded();
+  tls.stop();
+  serving.join();
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ErrorPanelShown());
+  EXPECT_EQ(posts.load(), 0);
+  EXPECT_FALSE(entry->hasStarted);
+  EXPECT_TRUE(log.Has(plat::LogType::Warning, "certificate")) << AllLog();
+}
+
 TEST_F(StartupTest, HugeVersionAnswerEndsOnThePanelAndNamesTheLimit) {
   Package(BootItems());
   server.SetVersionAnswer(200, std::string(Tavorine::kMaxVersionAnswerBytes + 10, ' ') + "{}");
@@ -82,6 +114,7 @@ TEST_F(StartupTest, HugeVersionAnswerEndsOnThePanelAndNamesTheLimit) {
   ASSERT_TRUE(RunUntilEnded());
   EXPECT_TRUE(ErrorPanelShown());
   EXPECT_FALSE(entry->hasStarted);
+  EXPECT_TRUE(log.Has(plat::LogType::Warning, "larger than 65536 bytes")) << AllLog();
 }
 
 TEST_F(StartupTest, ClassifiedVersionErrorIsWhatTheLogShows) {
