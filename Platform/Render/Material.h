@@ -1,6 +1,7 @@
 #pragma once
 // Materials keep their named shader values; nothing is drawn. A renderer's `material()` makes its
 // own instance, named "<name> (Instance)", on first use, while `sharedMaterial` stays shared.
+// Textures are shared by pointer (an instance refers to the same textures as its original).
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <string_view>
 
 #include "Platform/Math/Color.h"
+#include "Platform/Render/MaterialPropertyBlock.h"
+#include "Platform/Render/Texture.h"
 #include "Platform/Scene/GameObject.h"
 
 namespace plat {
@@ -27,6 +30,14 @@ struct Material {
     auto it = colors.find(key);
     return it == colors.end() ? Color{0, 0, 0, 0} : it->second;
   }
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+  void SetTexture(std::string_view key, std::shared_ptr<Texture> t) {
+    textures.insert_or_assign(std::string(key), std::move(t));
+  }
+  std::shared_ptr<Texture> GetTexture(std::string_view key) const {  // null when never set
+    auto it = textures.find(key);
+    return it == textures.end() ? nullptr : it->second;
+  }
 };
 
 class MeshRenderer final : public Behaviour {
@@ -35,7 +46,7 @@ class MeshRenderer final : public Behaviour {
  public:
   MeshRenderer() = default;
   // A clone shares the material until it asks for its own.
-  MeshRenderer(const MeshRenderer& o) : Behaviour(o), sharedMaterial(o.sharedMaterial) {}
+  MeshRenderer(const MeshRenderer& o) : Behaviour(o), sharedMaterial(o.sharedMaterial), block_(o.block_) {}
   std::shared_ptr<Material> sharedMaterial;
   std::shared_ptr<Material> material();
   // Replaces the material (shared or not): the next material() instances the new one.
@@ -43,9 +54,14 @@ class MeshRenderer final : public Behaviour {
     sharedMaterial = std::move(m);
     instanced_ = false;
   }
+  // The renderer's own values over its material (copied in); an empty block removes them.
+  void SetPropertyBlock(const MaterialPropertyBlock& b) { block_ = b; }
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+  bool HasPropertyBlock() const { return !block_.isEmpty(); }
 
  private:
   bool instanced_ = false;
+  MaterialPropertyBlock block_;
 };
 
 // Values every shader sees, by name.

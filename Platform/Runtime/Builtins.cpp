@@ -77,8 +77,24 @@ Constructor ComponentsConstructor(T (*make)(const float*)) {
   return c;
 }
 
+// And reads their components by name (v.x, c.a): read-only, as the value is a copy.
+template <class T>
+void AddComponents(Type& t, const Type& single, std::initializer_list<std::pair<const char*, float T::*>> cs) {
+  for (const auto& [name, field] : cs) {
+    Member m;
+    m.name = name;
+    m.type = &single;
+    m.get = [f = field](const Value& self) { return Value(self.As<T>().*f); };
+    t.AddMember(std::move(m));
+  }
+}
+
 void AddMathConstructors(std::array<const Type*, std::size_t(Builtin::Count)>& types) {
   auto at = [&types](Builtin b) -> Type& { return const_cast<Type&>(*types[std::size_t(b)]); };
+  const Type& single = *types[std::size_t(Builtin::Single)];
+  AddComponents<Vector2>(at(Builtin::Vector2), single, {{"x", &Vector2::x}, {"y", &Vector2::y}});
+  AddComponents<Vector3>(at(Builtin::Vector3), single, {{"x", &Vector3::x}, {"y", &Vector3::y}, {"z", &Vector3::z}});
+  AddComponents<Color>(at(Builtin::Color), single, {{"r", &Color::r}, {"g", &Color::g}, {"b", &Color::b}, {"a", &Color::a}});
   at(Builtin::Vector2).AddConstructor(ComponentsConstructor<Vector2, 2>([](const float* v) { return Vector2(v[0], v[1]); }));
   at(Builtin::Vector3).AddConstructor(
       ComponentsConstructor<Vector3, 3>([](const float* v) { return Vector3(v[0], v[1], v[2]); }));
