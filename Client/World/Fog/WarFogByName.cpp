@@ -1,4 +1,6 @@
 // The fog's members as the game-rules module reaches them by name.
+#include <cmath>
+
 #include "Client/World/Fog/WarFogMgr.h"
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/Errors.h"
@@ -32,7 +34,9 @@ bool InitFog(int mapSize, const plat::Value& data, plat::Transform* lowLevelTran
 std::vector<FogTile> Tiles(const std::vector<plat::Vector2>& ps) {
   std::vector<FogTile> out;
   out.reserve(ps.size());
-  for (const plat::Vector2& p : ps) out.push_back({int(p.x), int(p.y)});
+  // A position that is no whole tile number in range names no tile.
+  for (const plat::Vector2& p : ps)
+    if (std::fabs(p.x) < 1e9f && std::fabs(p.y) < 1e9f) out.push_back({int(p.x), int(p.y)});
   return out;
 }
 

@@ -53,9 +53,11 @@ std::int16_t WarFogMgr::GetConnection(int x, int y) {
 }
 
 bool WarFogMgr::GroupHasBorder(int x, int y) {
-  const int g = GROUP_SIZE, x0 = x / g * g, y0 = y / g * g;
-  for (int j = y0; j < y0 + g; ++j)
-    for (int i = x0; i < x0 + g; ++i)
+  const int g = GroupSide(), x0 = x / g * g, y0 = y / g * g;
+  const int x1 = int(std::min<std::int64_t>(std::int64_t(x0) + g, MapSize));
+  const int y1 = int(std::min<std::int64_t>(std::int64_t(y0) + g, MapSize));
+  for (int j = std::max(y0, 0); j < y1; ++j)
+    for (int i = std::max(x0, 0); i < x1; ++i)
       if (GetConnection(i, j) == ConnectionClose) return true;
   return false;
 }
@@ -68,10 +70,14 @@ int WarFogMgr::CanExploreTile(int x, int y, bool IsJumpHasFog) {
 plat::Vector2 WarFogMgr::FindFogClosestAt(int x, int y, const std::unordered_map<int, bool>* ignore) {
   // Tiles of the fade groups are passed over while the scan runs.
   std::vector<FogTile> opened;
-  for (const FadeGroup& g : Groups)
-    for (int i = g.tileX; i < g.tileX + GROUP_SIZE; ++i)
-      for (int j = g.tileY; j < g.tileY + GROUP_SIZE; ++j)
+  const int gs = GroupSide();
+  for (const FadeGroup& g : Groups) {
+    const int x1 = int(std::min<std::int64_t>(std::int64_t(g.tileX) + gs, MapSize));
+    const int y1 = int(std::min<std::int64_t>(std::int64_t(g.tileY) + gs, MapSize));
+    for (int i = std::max(g.tileX, 0); i < x1; ++i)
+      for (int j = std::max(g.tileY, 0); j < y1; ++j)
         if (AddTempOpenFog(i, j)) opened.push_back({i, j});
+  }
   if (ignore && ignore->empty()) ignore = nullptr;
 
   std::int64_t best = 999999999;

@@ -81,6 +81,8 @@ bool WarFogMgr::InitFogSystem(int mapSize, std::shared_ptr<Bytes> unlockedData, 
     LodMaskAlpha->name = "LodMaskAlpha";
   }
   FogUnlockData = std::move(unlockedData);
+  // A connection map of another side would be indexed past its end: it starts again empty.
+  if (!connectionData.empty()) EnsureConnectionMap();
   LowLevelFogTrans = plat::MakeWeak(lowLevelTrans);
   FogNumber = 0;
   IsApplyMask = false;
@@ -123,20 +125,23 @@ void WarFogMgr::BindTextures() {
 bool WarFogMgr::HasFogAt(int x, int y, bool withTemp) { return InGrid(x, y) && Fogged(x + y * MapSize, withTemp); }
 
 int WarFogMgr::GetGroupIdByTile(int x, int y) {
-  const int g = GROUP_SIZE;
+  const int g = GroupSide();
   return Tile2Id(x / g * g, y / g * g);
 }
 
 bool WarFogMgr::HasGroupOpen(int x, int y) {
-  const int g = GROUP_SIZE;
+  const int g = GroupSide();
   return CountFogged(x / g * g, y / g * g, g) == 0;
 }
 
 bool WarFogMgr::IsAllOpenedArround(int x, int y, int size) {
-  const int h = size / 2;
-  for (int i = x - h; i < x + h; ++i)
-    for (int j = y - h; j < y + h; ++j)
-      if (HasFogAt(i, j, false)) return false;
+  const std::int64_t h = size / 2;
+  // Tiles outside the grid are never fogged: only the part inside is looked at.
+  const int i0 = int(std::max<std::int64_t>(x - h, 0)), i1 = int(std::min<std::int64_t>(x + h, MapSize));
+  const int j0 = int(std::max<std::int64_t>(y - h, 0)), j1 = int(std::min<std::int64_t>(y + h, MapSize));
+  for (int i = i0; i < i1; ++i)
+    for (int j = j0; j < j1; ++j)
+      if (Fogged(i + j * MapSize, false)) return false;
   return true;
 }
 
@@ -198,9 +203,11 @@ void WarFogMgr::CloseFog(int x, int y) {
 }
 
 void WarFogMgr::CloseGroupFog(int x, int y) {
-  const int g = GROUP_SIZE, x0 = x / g * g, y0 = y / g * g;
-  for (int i = x0; i < x0 + g; ++i)
-    for (int j = y0; j < y0 + g; ++j) CloseFog(i, j);
+  const int g = GroupSide(), x0 = x / g * g, y0 = y / g * g;
+  const int x1 = int(std::min<std::int64_t>(std::int64_t(x0) + g, MapSize));
+  const int y1 = int(std::min<std::int64_t>(std::int64_t(y0) + g, MapSize));
+  for (int i = std::max(x0, 0); i < x1; ++i)
+    for (int j = std::max(y0, 0); j < y1; ++j) CloseFog(i, j);
 }
 
 void WarFogMgr::AddFog(int x, int y) {
@@ -257,6 +264,7 @@ bool WarFogMgr::SaveDisabled(const std::string& path, std::shared_ptr<Bytes> dis
   // Written aside and renamed over, so a failed write never leaves a cut-off mask behind.
   const fs::path tmp = file->string() + ".tmp";
   std::error_code ec;
+  fs::remove(tmp, ec);  // a link left there is not followed
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (out && disabledData && !disabledData->empty())

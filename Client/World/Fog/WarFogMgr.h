@@ -132,8 +132,9 @@ class WarFogMgr final : public plat::Behaviour {
 
   // --- reading tiles ---
   static bool HasFogAt(int x, int y, bool withTemp);
-  static int Tile2Id(int x, int y) { return x + y * MapSize; }
-  static FogTile Id2Tile(int id) { return {id % MapSize, id / MapSize}; }
+  // Wraps in 32 bits for coordinates far outside the grid (as the module's own arithmetic does).
+  static int Tile2Id(int x, int y) { return Wrap(std::int64_t(x) + std::int64_t(y) * MapSize); }
+  static FogTile Id2Tile(int id) { return MapSize > 0 ? FogTile{id % MapSize, id / MapSize} : FogTile{}; }
   static int GetGroupIdByTile(int x, int y);
   static bool HasGroupOpen(int x, int y);
   static bool IsAllOpenedArround(int x, int y, int size);
@@ -175,7 +176,7 @@ class WarFogMgr final : public plat::Behaviour {
   static bool CreateFadeGroup(int id, int type, int groupSize);
   static void RemoveFadeGroupById(int id);
   static void RemoveFadeGroupByType(int type);
-  static int FadeTile2Id(int tx, int ty) { return tx + ty * ID_FORMATER; }
+  static int FadeTile2Id(int tx, int ty) { return Wrap(std::int64_t(tx) + std::int64_t(ty) * ID_FORMATER); }
   static plat::Vector2 FadeId2Tile(int id) { return {float(id % ID_FORMATER), float(id / ID_FORMATER)}; }
   static FadeGroup* FindFadeGroup(int id);
   static void CrateFadeFog(std::vector<FogTile> tiles);
@@ -205,6 +206,9 @@ class WarFogMgr final : public plat::Behaviour {
   void OnDestroy() override;
 
  private:
+  static int Wrap(std::int64_t v) { return int(std::uint32_t(std::uint64_t(v))); }
+  // The group side in use; a side below 1 set by the module counts as 1.
+  static int GroupSide() { return GROUP_SIZE > 0 ? GROUP_SIZE : 1; }
   static std::int64_t TileKey(int x, int y) { return (std::int64_t(x) << 32) ^ std::uint32_t(y); }
   static bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x < MapSize && y < MapSize; }
   static bool BitSet(const Bytes* bits, int id) {

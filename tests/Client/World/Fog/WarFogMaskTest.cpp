@@ -244,6 +244,31 @@ TEST_F(FogTest, AShortenedSharedArrayIsNeverWrittenPast) {
   EXPECT_EQ(Logged(plat::LogType::Error, ""), 0);
 }
 
+// Coordinates and sizes a module could pass: answered at once, nothing read or written outside.
+TEST_F(FogTest, FarOutsideTheGrid) {
+  ASSERT_TRUE(Init(10, Grid({"#.........", "..........", "..........", "..........", "..........", "..........",
+                             "..........", "..........", "..........", "........#."})));
+  constexpr int kBig = 2147483647;
+  EXPECT_FALSE(Fog::HasFogAt(kBig, kBig, false));
+  EXPECT_FALSE(Fog::HasFogAt(-kBig - 1, 0, false));
+  EXPECT_FALSE(Fog::IsAllOpenedArround(5, 5, kBig));
+  EXPECT_TRUE(Fog::IsAllOpenedArround(kBig, -kBig, kBig));
+  EXPECT_TRUE(Fog::IsAllOpenedArround(5, 5, -4));
+  EXPECT_EQ(Fog::Tile2Id(kBig, kBig), int(std::uint32_t(std::uint64_t(kBig) * 11)));
+  EXPECT_EQ(Fog::FadeTile2Id(0, 30000), int(std::uint32_t(3000000000u)));
+  Fog::CloseGroupFog(kBig, kBig);
+  Fog::OpenFog(kBig, 0);
+  EXPECT_EQ(Fog::FogNumber, 2);
+  // A group side the module set below 1 counts as 1.
+  Fog::GROUP_SIZE = 0;
+  EXPECT_EQ(Fog::GetGroupIdByTile(3, 4), 43);
+  EXPECT_FALSE(Fog::HasGroupOpen(0, 0));
+  Fog::CloseGroupFog(4, 4);
+  EXPECT_EQ(Fog::FogNumber, 3);
+  Fog::BuildConnections(5, 5, true);
+  EXPECT_EQ(Fog::CanExploreTile(4, 4, false), 2);
+}
+
 class FogDisabled : public FogTest {
  protected:
   void SetUp() override {
