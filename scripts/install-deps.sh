@@ -17,6 +17,7 @@ pkgs=(
   libjpeg62-turbo-dev libturbojpeg0-dev
   libcli11-dev
   clang libclang-rt-14-dev
+  python3-numpy python3-scipy
 )
 
 missing=()
