@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "Platform/Math/Color.h"
-#include "Platform/Render/MaterialPropertyBlock.h"
 #include "Platform/Render/Texture.h"
 #include "Platform/Scene/GameObject.h"
 
@@ -40,13 +39,32 @@ struct Material {
   }
 };
 
+// Per-renderer values over its material's, replaced whole by SetPropertyBlock (the renderer keeps
+// a copy), so renderers that share a material keep sharing it.
+struct MaterialPropertyBlock {
+  std::map<std::string, float, std::less<>> floats;
+  void SetFloat(std::string_view key, float v) { floats.insert_or_assign(std::string(key), v); }
+  std::optional<float> GetFloat(std::string_view key) const {
+    auto it = floats.find(key);
+    return it == floats.end() ? std::nullopt : std::optional<float>(it->second);
+  }
+  std::map<std::string, Color, std::less<>> colors;
+  void SetColor(std::string_view key, const Color& c) { colors.insert_or_assign(std::string(key), c); }
+  std::optional<Color> GetColor(std::string_view key) const {
+    auto it = colors.find(key);
+    return it == colors.end() ? std::nullopt : std::optional<Color>(it->second);
+  }
+  void Clear() { floats.clear(), colors.clear(); }
+};
+
 class MeshRenderer final : public Behaviour {
   PLAT_COMPONENT(MeshRenderer, Behaviour, "Platform.MeshRenderer")
 
  public:
   MeshRenderer() = default;
   // A clone shares the material until it asks for its own.
-  MeshRenderer(const MeshRenderer& o) : Behaviour(o), sharedMaterial(o.sharedMaterial), block_(o.block_) {}
+  MeshRenderer(const MeshRenderer& o)
+      : Behaviour(o), sharedMaterial(o.sharedMaterial), propertyBlock_(o.propertyBlock_) {}
   std::shared_ptr<Material> sharedMaterial;
   std::shared_ptr<Material> material();
   // Replaces the material (shared or not): the next material() instances the new one.
@@ -54,14 +72,12 @@ class MeshRenderer final : public Behaviour {
     sharedMaterial = std::move(m);
     instanced_ = false;
   }
-  // The renderer's own values over its material (copied in); an empty block removes them.
-  void SetPropertyBlock(const MaterialPropertyBlock& b) { block_ = b; }
-  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
-  bool HasPropertyBlock() const { return !block_.isEmpty(); }
+  void SetPropertyBlock(const MaterialPropertyBlock& b) { propertyBlock_ = b; }
+  const MaterialPropertyBlock& GetPropertyBlock() const { return propertyBlock_; }
 
  private:
   bool instanced_ = false;
-  MaterialPropertyBlock block_;
+  MaterialPropertyBlock propertyBlock_;
 };
 
 // Values every shader sees, by name.

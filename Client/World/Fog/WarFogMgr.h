@@ -23,7 +23,6 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Render/Material.h"
-#include "Platform/Render/MaterialPropertyBlock.h"
 #include "Platform/Render/Texture.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/GameObject.h"

@@ -46,8 +46,7 @@ TEST(MaterialPropertyBlock, CopiedIntoTheRendererWithoutAnInstance) {
   b.SetColor("_Color", plat::Color(1, 0, 0, 1));
   r->SetPropertyBlock(b);
   b.SetColor("_Color", plat::Color(0, 1, 0, 1));  // not seen until set again
-  plat::MaterialPropertyBlock out;
-  r->GetPropertyBlock(out);
+  const plat::MaterialPropertyBlock& out = r->GetPropertyBlock();
   EXPECT_EQ(out.GetColor("_Color"), plat::Color(1, 0, 0, 1));
   EXPECT_FALSE(out.GetFloat("_Color").has_value());
   EXPECT_EQ(r->sharedMaterial, shared);

@@ -8,9 +8,7 @@ namespace {
 using namespace fogtest;
 
 plat::Color CloudColor(plat::GameObject* go) {
-  plat::MaterialPropertyBlock b;
-  go->GetComponent<plat::MeshRenderer>()->GetPropertyBlock(b);
-  return b.GetColor("_CloudColor").value_or(plat::Color(-1, -1, -1, -1));
+  return go->GetComponent<plat::MeshRenderer>()->GetPropertyBlock().GetColor("_CloudColor").value_or(plat::Color(-1, -1, -1, -1));
 }
 
 TEST_F(FogTest, FadeGroupsByIdAndKind) {
