@@ -41,6 +41,8 @@ TEST_F(FogLuaModule, SetsUpOpensAndAsks) {
   EXPECT_TRUE(Fog::Groups.empty());
 }
 
+TEST_F(FogLuaModule, TheWordForm) { EXPECT_EQ(Call("Words").ToString(), "true 99 false true"); }
+
 TEST_F(FogLuaModule, AFogTileReachesTheModuleCallback) {
   MakeScene();
   ASSERT_TRUE(Init(10, AllFog(10)));

@@ -6,6 +6,8 @@
 #include "Client/World/Fog/FogFixtures.h"
 #include "Client/World/Fog/FogTestSupport.h"
 #include "Platform/App/Application.h"
+#include "Platform/Physics/BoxCollider.h"
+#include "Platform/Scene/Layers.h"
 
 namespace {
 
@@ -267,6 +269,23 @@ TEST_F(FogTest, FarOutsideTheGrid) {
   EXPECT_EQ(Fog::FogNumber, 3);
   Fog::BuildConnections(5, 5, true);
   EXPECT_EQ(Fog::CanExploreTile(4, 4, false), 2);
+}
+
+TEST_F(FogTest, WorldHitOnTheFogColliderLayerOnly) {
+  EXPECT_EQ(Fog::GetWorldHitPosition(10, 10), plat::Vector3::zero);  // no camera
+  plat::Camera* cam = MakeCamera({0, 10, -10});
+  EXPECT_EQ(Fog::GetWorldHitPosition(10, 10), plat::Vector3::zero);  // no such layer
+  ASSERT_TRUE(plat::Layers::SetName(8, "FogCollider"));
+  plat::GameObject* fog = plat::GameObject::Create("fogCollider");
+  fog->AddComponent<plat::BoxCollider>()->size = {100, 1, 100};
+  fog->SetLayer(8);
+  plat::GameObject* other = plat::GameObject::Create("nearer");  // on the default layer: not hit
+  other->transform().SetPosition({0, 5, -5});
+  other->AddComponent<plat::BoxCollider>();
+  // The ray through the screen centre meets the box's top (y = 0.5) at z = -0.5.
+  const plat::Vector3 hit = Fog::GetWorldHitPosition(cam->pixelWidth() / 2, cam->pixelHeight() / 2);
+  EXPECT_TRUE(worldtest::Near(hit, {0, 0.5f, -0.5f}, 0.05f));
+  plat::Layers::ResetNames();
 }
 
 class FogDisabled : public FogTest {

@@ -39,6 +39,13 @@ function M.static.Explore(bits, lowLevel)
   return table.concat(out, " ")
 end
 
+-- The 64-bit word form: a Lua sequence of integers, bit 10 of the first word set.
+function M.static.Words()
+  local ok = Fog.InitFogSystem(10, { 1 << 10, 0 }, nil)
+  return string.format("%s %d %s %s", tostring(ok), Fog.FogNumber, tostring(Fog.HasFogAt(0, 1, false)),
+    tostring(Fog.HasFogAt(1, 1, false)))
+end
+
 -- Asks for a fog tile and reports the object it was handed.
 function M.static.FogTile(x, y)
   M.tile = nil
