@@ -1,10 +1,11 @@
 // The preference file and the encrypted preference values in it: a table or an error; a table
 // re-encodes to text that decodes to the same table. A stored value that fails its check reads
-// as the default.
+// as the default, and no read rewrites an entry that holds no value of its type.
 #include "FuzzSupport.h"
 #include "Platform/Prefs/MemoryPreferenceStore.h"
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Platform/Prefs/PrefTable.h"
+#include "Tavorine/Core/ClientPrefs/SecurePreferences.h"
 #include "Tavorine/Core/Prefs/SecurePlayerPrefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::PlayerPrefs::SetString("k", std::string(prefix) + std::string(text));
     (void)Tavorine::SecurePlayerPrefs::GetString("k", "default");
     (void)Tavorine::SecurePlayerPrefs::GetInt("k", 3);
+  }
+  // The client's entries: the text after "SPM_V1|" as stored, and the whole text as an entry.
+  for (std::string entry : {"SPM_V1|" + std::string(text), std::string(text)}) {
+    plat::PlayerPrefs::SetString("c", entry);
+    (void)Client::Utils::SecurePreferences::GetString("c", "default");
+    (void)Client::Utils::SecurePreferences::GetInt("c", 3);
+    (void)Client::Utils::SecurePreferences::GetFloat("c", 1.0f);
+    fuzz::Check(plat::PlayerPrefs::GetString("c", "") == entry);  // reads leave entries as they are
   }
   plat::PlayerPrefs::DeleteAll();
   return 0;
