@@ -128,10 +128,9 @@ std::string SecurePreferenceManager::DecryptAndVerify(std::string_view encrypted
   return std::string(plain->begin(), plain->end());
 }
 
-bool SecurePreferenceManager::Store(const std::string& name, const std::string& entry) {
+void SecurePreferenceManager::Store(const std::string& name, const std::string& entry) {
   PlayerPrefs::SetString(name, entry);
   if (!PlayerPrefs::Save()) throw std::runtime_error("the preference store could not be saved");
-  return true;
 }
 
 bool SecurePreferenceManager::SetString(std::string_view key, std::string_view value, int dataType,
@@ -143,7 +142,8 @@ bool SecurePreferenceManager::SetString(std::string_view key, std::string_view v
     std::string entry(ENCRYPTED_FLAG);
     entry += '|';
     entry += EncryptAndSign(value, dataType);
-    return Store(name, entry);
+    Store(name, entry);
+    return true;
   } catch (const std::exception& e) {
     plat::Console::Error("[SecurePreferenceManager] 设置值失败 (" + name + "): " + What(e));
     return false;

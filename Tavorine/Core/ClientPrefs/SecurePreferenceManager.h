@@ -94,7 +94,8 @@ class SecurePreferenceManager {
   std::string DecryptAndVerify(std::string_view encryptedData);
   std::string Seal(std::string_view plaintext, int dataType, const Tavorine::crypto::Digest& enc,
                    const Tavorine::crypto::Digest& mac);
-  bool Store(const std::string& name, const std::string& entry);
+  // Sets the entry and saves the store; throws when the save fails.
+  void Store(const std::string& name, const std::string& entry);
 
   bool debugMode_ = false;
   Tavorine::crypto::Digest encryptionKey_{};
