@@ -1,5 +1,6 @@
 #include "Platform/Animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Base/Console.h"
@@ -23,6 +24,14 @@ AnimatorControllerState& AnimatorController::AddState(std::string name, std::sha
   if (l.states.empty()) l.defaultState = name;
   l.states.push_back({std::move(name), std::move(clip), speed, {}, {}});
   return l.states.back();
+}
+
+std::vector<std::shared_ptr<AnimationClip>> AnimatorController::animationClips() const {
+  std::vector<std::shared_ptr<AnimationClip>> out;
+  for (const AnimatorControllerLayer& l : layers)
+    for (const AnimatorControllerState& s : l.states)
+      if (s.clip && std::find(out.begin(), out.end(), s.clip) == out.end()) out.push_back(s.clip);
+  return out;
 }
 
 AnimatorControllerState* AnimatorController::State(std::string_view name, int layer) {

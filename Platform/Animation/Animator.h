@@ -94,6 +94,8 @@ class AnimatorController final : public EngineObject {
   // A state on layer 0 (the first added is the default).
   AnimatorControllerState& AddState(std::string name, std::shared_ptr<AnimationClip> clip, float speed = 1.0f);
   AnimatorControllerState* State(std::string_view name, int layer = 0);
+  // Every clip its states play, each once, in layer and state order.
+  std::vector<std::shared_ptr<AnimationClip>> animationClips() const;
   void AddParameter(std::string name, AnimatorParameterType type);
 };
 

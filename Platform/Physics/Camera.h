@@ -3,6 +3,7 @@
 // world placement at the time of the call (nothing is cached) and allocates nothing. Screen
 // points are pixels from the bottom-left of the window, viewport points 0..1 from the bottom-left
 // of the camera's pixel rect; the z of both is the distance along the camera's forward axis.
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -28,6 +29,8 @@ class Camera final : public Behaviour {
   float depth = 0.0f;
   int cullingMask = -1;  // every layer
   Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
+  // The render texture the camera draws into (Platform/Render); null for the screen.
+  std::shared_ptr<Object> targetTexture;
   // What makes it a candidate for main(); off for a new camera.
   bool isMainCamera = false;
 

@@ -1,7 +1,7 @@
 #pragma once
-// Materials keep their named shader values; nothing is drawn. A renderer's `material()` makes its
-// own instance, named "<name> (Instance)", on first use, while `sharedMaterial` stays shared.
-// Textures are shared by pointer (an instance refers to the same textures as its original).
+// Materials keep their named shader values and textures; nothing is drawn. A renderer's
+// `material()` makes its own instance, named "<name> (Instance)", on first use, while
+// `sharedMaterial` stays shared. A copy shares the texture objects, not the tables.
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,14 +10,33 @@
 
 #include "Platform/Math/Color.h"
 #include "Platform/Render/Texture.h"
+#include "Platform/Runtime/Object.h"
 #include "Platform/Scene/GameObject.h"
 
 namespace plat {
 
-struct Material {
+class Material : public Object {
+  PLAT_TYPE(Material, Object, "Platform.Material")
+
+ public:
+  Material() = default;
+  explicit Material(std::string n) : name(std::move(n)) {}
   std::string name;
   std::map<std::string, float, std::less<>> floats;
   std::map<std::string, Color, std::less<>> colors;
+  // Texture objects of the renderer layer by property name ("_MainTex", "_MaskTex"...).
+  std::map<std::string, std::shared_ptr<Object>, std::less<>> textures;
+
+  void SetTexture(std::string_view key, std::shared_ptr<Object> t) {
+    textures.insert_or_assign(std::string(key), std::move(t));
+  }
+  std::shared_ptr<Object> GetTexture(std::string_view key) const {
+    auto it = textures.find(key);
+    return it == textures.end() ? nullptr : it->second;
+  }
+  std::shared_ptr<Object> mainTexture() const { return GetTexture("_MainTex"); }
+  void SetMainTexture(std::shared_ptr<Object> t) { SetTexture("_MainTex", std::move(t)); }
+  std::string ToString() const override { return name; }
 
   void SetFloat(std::string_view key, float v) { floats.insert_or_assign(std::string(key), v); }
   float GetFloat(std::string_view key) const {
@@ -28,14 +47,6 @@ struct Material {
   Color GetColor(std::string_view key) const {
     auto it = colors.find(key);
     return it == colors.end() ? Color{0, 0, 0, 0} : it->second;
-  }
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
-  void SetTexture(std::string_view key, std::shared_ptr<Texture> t) {
-    textures.insert_or_assign(std::string(key), std::move(t));
-  }
-  std::shared_ptr<Texture> GetTexture(std::string_view key) const {  // null when never set
-    auto it = textures.find(key);
-    return it == textures.end() ? nullptr : it->second;
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// Draws a sprite on its object: here only its colour (tint and alpha) and draw order are kept.
-#include <string>
+// Draws a sprite on its object: here only the sprite, its colour (tint and alpha) and the draw
+// order are kept.
+#include <memory>
 
 #include "Platform/Math/Color.h"
 #include "Platform/Scene/GameObject.h"
@@ -15,7 +16,7 @@ class SpriteRenderer final : public Behaviour {
   SpriteRenderer(const SpriteRenderer&) = default;
   Color color{1, 1, 1, 1};
   int sortingOrder = 0;
-  std::string sprite;  // the sprite's name; empty for none
+  std::shared_ptr<Object> sprite;  // the UI layer's plat::Sprite; null for none
 };
 
 }  // namespace plat

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "Platform/Math/Color.h"
+#include "Platform/Runtime/Object.h"
 
 namespace plat {
 
 enum class TextureFormat : std::int32_t { Alpha8 = 1, RGBA32 = 4 };
 
-class Texture {
+class Texture : public Object {
+  PLAT_TYPE(Texture, Object, "Platform.Texture")
+
  public:
   // Sides above this are refused (std::invalid_argument), as are sides below 1.
   static constexpr int kMaxSide = 16384;

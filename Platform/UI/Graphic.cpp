@@ -46,6 +46,12 @@ void Graphic::PopulateMesh(VertexHelper& vh) {
   verticesDirty_ = false;
 }
 
+void Graphic::UpdateMaterial() {
+  renderer_.materials.assign(1, material);
+  renderer_.texture = mainTexture();
+  materialDirty_ = false;
+}
+
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   const RectTransform* rt = rectTransform();

@@ -4,6 +4,7 @@
 // target and every raycast filter on it and above it lets the point through. Nothing is drawn;
 // the mesh a graphic generates is kept for checks (PopulateMesh).
 #include <memory>
+#include <vector>
 
 #include "Platform/Math/Color.h"
 #include "Platform/Math/Vector2.h"
@@ -63,6 +64,17 @@ class Graphic : public Behaviour {
   void SetMaterialDirty() { materialDirty_ = true; }
   void SetLayoutDirty() { layoutDirty_ = true; }
   void SetAllDirty() { verticesDirty_ = materialDirty_ = layoutDirty_ = true; }
+  // What the graphic is drawn with, as handed to its canvas renderer by UpdateMaterial.
+  struct RendererState {
+    std::vector<std::shared_ptr<Object>> materials;
+    std::shared_ptr<Object> texture;
+  };
+  const RendererState& canvasRenderer() const { return renderer_; }
+  RendererState& canvasRenderer() { return renderer_; }
+  // The texture the graphic draws (images: their sprite's); null for none.
+  virtual std::shared_ptr<Object> mainTexture() const { return nullptr; }
+  // Hands `material` and mainTexture() to the canvas renderer and clears the material flag.
+  virtual void UpdateMaterial();
   bool verticesDirty() const { return verticesDirty_; }
   bool materialDirty() const { return materialDirty_; }
   bool layoutDirty() const { return layoutDirty_; }
@@ -73,6 +85,7 @@ class Graphic : public Behaviour {
 
  private:
   bool verticesDirty_ = true, materialDirty_ = true, layoutDirty_ = true;
+  RendererState renderer_;
 };
 
 // A graphic that masks and can be masked (images, texts, raw images).

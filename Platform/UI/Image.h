@@ -49,6 +49,9 @@ class Image : public MaskableGraphic {
   float alphaHitTestMinimumThreshold = 0.0f;
 
   const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
+  std::shared_ptr<Object> mainTexture() const override {
+    return activeSprite() ? activeSprite()->texture : nullptr;
+  }
   void SetFillAmount(float v);
   // The rectangle's size becomes the sprite's pixel size.
   void SetNativeSize();

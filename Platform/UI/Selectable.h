@@ -123,6 +123,8 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   float minValue = 0.0f;
   float maxValue = 1.0f;
   bool wholeNumbers = false;
+  // The bar that shows the value (its image is the fill).
+  Weak<RectTransform> fillRect;
 
   float value() const { return value_; }
   // Clamped to the range (and rounded with wholeNumbers); raises onValueChanged when it changed.
