@@ -1,7 +1,15 @@
 #include "Client/World/ClientUtils.h"
 
+#include "Client/Toolkit/Language/LanguageText.h"
+#include "Client/Toolkit/Masks/PolygonImage.h"
 #include "Client/World/LevelDetailManager.h"
+#include "Platform/Animation/Animator.h"
+#include "Platform/Animation/Skeleton.h"
+#include "Platform/Render/SpriteRenderer.h"
+#include "Platform/UI/LayoutGroup.h"
+#include "Platform/UI/Text.h"
 #include "Platform/Runtime/DateTime.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Scene/EngineObject.h"
@@ -23,6 +31,12 @@ void ClientUtils::ClearCore() {}
 namespace {
 using ObjectCallback = plat::Delegate<void(plat::Weak<plat::GameObject>)>;
 using MapCallback = plat::Delegate<void(std::map<std::string, plat::Weak<plat::GameObject>>)>;
+using Done = plat::Delegate<void()>;
+
+std::function<void()> Wrap(Done cb) {
+  if (!cb) return nullptr;
+  return [cb] { cb(); };
+}
 
 const plat::Type& RegisterClientUtils() {
   plat::Type& t = plat::TypeRegistry::Get().Register({"Client.ClientUtils", std::string(plat::kFrameworkAssembly),
@@ -76,7 +90,40 @@ const plat::Type& RegisterClientUtils() {
               +[](std::string name, plat::Vector3 pos, ObjectCallback cb) {
                 U::AddEffect(name, pos, [cb](plat::GameObject* g) { if (cb) cb(plat::MakeWeak(g)); });
               })
-      .Static("GetEffect", +[](std::string name, plat::GameObject* parent) { return plat::MakeWeak(U::GetEffect(name, parent)); });
+      .Static("GetEffect", +[](std::string name, plat::GameObject* parent) { return plat::MakeWeak(U::GetEffect(name, parent)); })
+      .Static("LoadSprite", +[](PolygonImage* image, std::string name, bool nativeSize, Done cb) {
+        U::LoadSprite(image, name, nativeSize, Wrap(cb));
+      })
+      .Static("LoadSprite", +[](plat::SpriteRenderer* r, std::string name, Done cb) { U::LoadSprite(r, name, Wrap(cb)); })
+      .Static("LoadSkeletonAnim", +[](plat::SkeletonGraphic* g, std::string name, Done cb) {
+        U::LoadSkeletonAnim(g, name, Wrap(cb));
+      })
+      .Static("LoadSkeletonAnim", +[](plat::SkeletonAnimation* s, std::string name, Done cb) {
+        U::LoadSkeletonAnim(s, name, Wrap(cb));
+      })
+      .Static("PlaySkeletonAnim", +[](plat::SkeletonGraphic* g, std::string skin, std::string anim, bool loop) {
+        U::PlaySkeletonAnim(g, skin, anim, loop);
+      })
+      .Static("ShowChild", +[](plat::Transform* node, int n, const plat::Type* type) {
+        if (!type) throw plat::ArgumentNullError("type");
+        U::ShowChild(node, n, *type);
+      })
+      .Static("UIReLayout", +[](plat::GameObject* o) { U::UIReLayout(o); })
+      .Static("UIReLayout", +[](plat::Component* c) { U::UIReLayout(c); })
+      .Static("GetPreferredSize", &U::GetPreferredSize)
+      .Static("PlayUIAnimation", +[](plat::Animator* a, std::string state) { U::PlayUIAnimation(a, state); })
+      .Static("GetAnimationLength", +[](plat::Animator* a, std::string clip) { return U::GetAnimationLength(a, clip); })
+      .Static("GetAnimationLength", +[](plat::Animator* a, int index) { return U::GetAnimationLength(a, index); })
+      .Static("Print", +[](plat::Value obj, std::string name) { U::Print(obj, name); })
+      .Static("TranslatorSDK", +[](LanguageText* label) { U::TranslatorSDK(label); })
+      .Static("FormatBeyondText", +[](LanguageText* label, std::string content) { U::FormatBeyondText(label, content); })
+      .Static("TextSetColor", +[](plat::Text* label, std::string rgb) { U::TextSetColor(label, rgb); })
+      .Static("TextSetColor", +[](plat::Text* label, plat::Color c) { U::TextSetColor(label, c); })
+      .Static("ImageSetColor", +[](PolygonImage* image, std::string rgb) { U::ImageSetColor(image, rgb); })
+      .Static("ImageSetColor", +[](plat::SpriteRenderer* r, std::string rgb) { U::ImageSetColor(r, rgb); });
+  // The toolkit's polygon images load their sprites through here.
+  PolygonImage::SetSpriteLoader([](PolygonImage* image, const std::string& name, bool nativeSize,
+                                   std::function<void()> cb) { U::LoadSprite(image, name, nativeSize, std::move(cb)); });
   return t;
 }
 [[maybe_unused]] const plat::Type& kClientUtilsType = RegisterClientUtils();

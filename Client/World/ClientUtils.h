@@ -19,8 +19,20 @@
 #include "Platform/Runtime/DateTime.h"
 
 namespace plat {
+class Animator;
 class Camera;
+class Component;
+class ContentSizeFitter;
 class GameObject;
+class SkeletonAnimation;
+class SkeletonDataAsset;
+class SkeletonGraphic;
+class Slider;
+class SpriteRenderer;
+class Text;
+class Transform;
+class Type;
+class Value;
 }
 namespace Tavorine {
 class IAsset;
@@ -28,7 +40,9 @@ class IAsset;
 
 namespace Client {
 
+class LanguageText;
 class LevelDetailManager;
+class PolygonImage;
 
 class ClientUtils {
  public:
@@ -69,6 +83,65 @@ class ClientUtils {
   static void AddEffect(const std::string& effectName, plat::Vector3 position,
                         std::function<void(plat::GameObject*)> callback);
   static plat::GameObject* GetEffect(std::string_view effectName, plat::GameObject* parent);
+
+  // ---- sprites and skeletons ----
+  // Loads the sprite onto the image unless it already shows or awaits that name (then only the
+  // callback runs, at once); an empty name does nothing. The last request wins: an earlier load
+  // arriving after a later request neither sets its sprite nor calls back.
+  static void LoadSprite(PolygonImage* image, const std::string& assetname, bool isNativeSize,
+                         std::function<void()> Callback);
+  // Loads at once, without the name check; the callback runs before the sprite is set.
+  static void LoadSprite(plat::SpriteRenderer* renderer, const std::string& assetname, std::function<void()> Callback);
+  // Loads skeleton data and puts it on the component with its default skin, then calls back
+  // (also when the asset was no skeleton data: the component keeps its old data).
+  static void LoadSkeletonAnim(plat::SkeletonGraphic* graphic, const std::string& assetname,
+                               std::function<void()> Callback);
+  static void LoadSkeletonAnim(plat::SkeletonAnimation* skeleton, const std::string& assetname,
+                               std::function<void()> Callback);
+  // New skeleton data on a component, with `skin` (empty: the data's default skin, else its
+  // first); the component, or null when it is gone.
+  static plat::SkeletonGraphic* ChangeSkeletonUI(plat::SkeletonGraphic* graphic,
+                                                 const std::shared_ptr<plat::SkeletonDataAsset>& data,
+                                                 const std::string& skin);
+  static plat::SkeletonAnimation* ChangeSkeletonWorld(plat::SkeletonAnimation* skeleton,
+                                                      const std::shared_ptr<plat::SkeletonDataAsset>& data,
+                                                      const std::string& skin);
+  static void PlaySkeletonAnim(plat::SkeletonGraphic* graphic, const std::string& initSkinName,
+                               const std::string& amname, bool isLoop);
+  // Sets the bar's value and shows the full or the partial bar sprite on its fill.
+  static void SetPro(float value, plat::Slider* slider);
+
+  // ---- layout, animation and diagnostics ----
+  // Enables component `type` on the first nCount children of `node` and disables it on the
+  // others; children without one are skipped.
+  static void ShowChild(plat::Transform* node, int nCount, const plat::Type& type);
+  template <class T>
+  static void ShowChild(plat::Transform* node, int nCount) {
+    ShowChild(node, nCount, T::StaticType());
+  }
+  static void UIReLayout(plat::GameObject* obj);
+  static void UIReLayout(plat::Component* widget);
+  // Rebuilds now, then per axis the minimum size under "minimum size" fitting, else the
+  // preferred size.
+  static plat::Vector2 GetPreferredSize(plat::ContentSizeFitter* fitter);
+  static void PlayUIAnimation(plat::Animator* animator, const std::string& stateName);
+  // Seconds of the first clip of that name (or at that index) of the animator's controller; 0
+  // for none or a missing animator.
+  static float GetAnimationLength(plat::Animator* animator, std::string_view clipName);
+  static float GetAnimationLength(plat::Animator* animator, int index);
+  // "<name>  <JSON of obj>" on the console, unless obj is null.
+  static void Print(const plat::Value& obj, std::string_view name);
+  static std::string ToJson(const plat::Value& obj);
+  static void TranslatorSDK(LanguageText*) {}
+
+  // ---- texts and colours on widgets ----
+  // Shows `content` on the label, cut by three characters at a time until it fits the label's
+  // width, the cut text then shown through text 300250.
+  static void FormatBeyondText(LanguageText* targetText, std::string content);
+  static void TextSetColor(plat::Text* label, std::string_view rgb);
+  static void TextSetColor(plat::Text* label, plat::Color c);
+  static void ImageSetColor(PolygonImage* image, std::string_view rgb);
+  static void ImageSetColor(plat::SpriteRenderer* renderer, std::string_view rgb);
 
   // ---- numbers ----
   // "{i}" replaced by arr[i] for i below both the count and 11; later values are ignored.

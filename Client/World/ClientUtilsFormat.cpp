@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Client/Toolkit/Language/LanguageUtils.h"
 #include "Client/World/ClientUtils.h"
 #include "Client/World/Common.h"
-#include "Client/World/LanguageSeam.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/Text.h"
 
@@ -15,7 +15,7 @@ constexpr const char* kUnits[] = {"", "K", "M", "G", "T", "P", "E", "Z", "Y", "B
 constexpr int kFormats = 11;
 
 std::string Text(int id, std::initializer_list<plat::Value> values) {
-  return LanguageSeam::Current().getTextFormat(id, std::span<const plat::Value>(values.begin(), values.size()));
+  return LanguageUtils::getTextFormat(id, std::span<const plat::Value>(values.begin(), values.size()));
 }
 
 struct DayClock {
@@ -33,7 +33,10 @@ plat::TimeSpan ClientUtils::m_formatTimeSpan;
 
 std::string ClientUtils::SafeFormat(std::string str, const std::vector<int>& arr) {
   for (std::size_t i = 0; i < arr.size() && i < static_cast<std::size_t>(kFormats); ++i) {
-    const std::string key = "{" + std::to_string(i) + "}";
+    // Built by appends: GCC 12 warns (wrongly, -Wrestrict) about "{" + std::to_string(i).
+    std::string key(1, '{');
+    key += std::to_string(i);
+    key += '}';
     const std::string value = std::to_string(arr[i]);
     for (std::size_t at = str.find(key); at != std::string::npos; at = str.find(key, at + value.size()))
       str.replace(at, key.size(), value);
@@ -53,7 +56,7 @@ std::string ClientUtils::CurrencyFormat(std::int64_t number) {
 }
 
 std::string ClientUtils::FormatComma(std::int64_t num) {
-  if (LanguageSeam::Current().IsArabic()) return std::to_string(num);
+  if (LanguageUtils::IsArabic()) return std::to_string(num);
   return plat::Format("{0:N0}", num);
 }
 
@@ -115,7 +118,7 @@ std::string ClientUtils::FormatTimeCityBuff(int num) {
 
 std::string ClientUtils::FormatTimeSplit(int num) {
   const plat::TimeSpan span = plat::TimeSpan::FromSeconds(num > 0 ? num : 0);
-  const std::string written = FormatTimeSpan(span, LanguageSeam::Current().getText(300236));
+  const std::string written = FormatTimeSpan(span, LanguageUtils::getText(300236));
   if (span.Days() >= 1) return Text(300138, {plat::Value(span.Days()), plat::Value(written)});
   return written;
 }

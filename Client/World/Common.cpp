@@ -23,6 +23,7 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/Scene/Transform.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/RectTransform.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
@@ -608,7 +609,8 @@ const plat::Type& RegisterCommon() {
       .Static("RemoveEmoji", &RemoveEmoji)
       .Static("RemoveEmojiV2", &RemoveEmojiV2)
       .Static("RemovePreDlcFolder", &RemovePreDlcFolder)
-      .Static("PrintDictionary", &Common::PrintDictionary);
+      .Static("PrintDictionary", &Common::PrintDictionary)
+      .Static("ScreenShot", &Common::ScreenShot);
   return t;
 }
 [[maybe_unused]] const plat::Type& kCommonType = RegisterCommon();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@
 
 namespace plat {
 class Camera;
+class RenderTexture;
+class Sprite;
 class Component;
 class GameObject;
 class Transform;
@@ -144,6 +147,12 @@ class Common {
   // persistent data folder; a link is removed, never followed; a bad number deletes nothing.
   static void RemovePreDlcFolder(std::string_view curresnum, std::string_view targetfolder);
   static void PrintDictionary(const std::map<int, int>& dict);
+  // Renders `camera` once into a target of `wh` whole pixels and reads the pixels of (pos, wh)
+  // into an RGB texture (Client::Texture) shown by the returned sprite, "Screenshot_<ms>"; pixels
+  // outside the target read black. Null without a camera or for an empty size. `mode` is unused.
+  static std::shared_ptr<plat::Sprite> ScreenShot(plat::Camera* camera, plat::Vector2 pos, plat::Vector2 wh, int mode);
+  // The render target while ScreenShot runs.
+  static std::shared_ptr<plat::RenderTexture> rt;
   static void BeginSample(std::string_view) {}
   static void EndSample() {}
   static void MySqlLog(std::string_view) {}

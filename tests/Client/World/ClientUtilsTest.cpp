@@ -4,7 +4,7 @@
 #include <map>
 
 #include "Client/World/ClientUtils.h"
-#include "Client/World/LanguageSeam.h"
+#include "Client/LanguageTable.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/Text.h"
 #include "WorldTestSupport.h"
@@ -15,29 +15,22 @@ using Client::ClientUtils;
 using plat::Vector2;
 
 // Texts of the "Language" table that show which id and values were used.
-class Texts : public Client::LanguageSeam {
- public:
-  std::map<int, std::string> texts{
-      {128004, "{0}d"},   {300028, "{0}s"},          {180610, "{0}m"},     {180611, "{0}h"},
-      {180612, "{0}D"},   {180613, "{0}m{1}s"},      {180614, "{0}h{1}m"}, {180615, "{0}D{1}h"},
-      {100715, "{0:D2}h{1:D2}m{2:D2}s"}, {300236, "hh\\:mm\\:ss"}, {300138, "{0} days {1}"},
-  };
-  bool arabic = false;
-  std::string getText(int id) override { return texts.count(id) ? texts[id] : ""; }
-  bool IsArabic() override { return arabic; }
-};
-
 class Utils : public worldtest::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Client::LanguageSeam::Install(texts);
+    texts.emplace(std::map<int, std::string>{
+        {128004, "{0}d"},   {300028, "{0}s"},          {180610, "{0}m"},     {180611, "{0}h"},
+        {180612, "{0}D"},   {180613, "{0}m{1}s"},      {180614, "{0}h{1}m"}, {180615, "{0}D{1}h"},
+        {100715, "{0:D2}h{1:D2}m{2:D2}s"}, {300236, "hh\\:mm\\:ss"}, {300138, "{0} days {1}"},
+        {300250, "{0}..."},
+    });
   }
   void TearDown() override {
-    Client::LanguageSeam::Install(nullptr);
+    texts.reset();
     WorldTest::TearDown();
   }
-  std::shared_ptr<Texts> texts = std::make_shared<Texts>();
+  std::optional<clienttest::LanguageTable> texts;
 };
 
 TEST_F(Utils, NumberGoldenTable) {
@@ -49,7 +42,7 @@ TEST_F(Utils, NumberGoldenTable) {
                   {-1234567, "-1,234,567"}, {1234567890123LL, "1.2T"}, {9223372036854775807LL, "9.2E"}};
   for (const Case& c : currency) EXPECT_EQ(ClientUtils::CurrencyFormat(c.n), c.text) << c.n;
   EXPECT_EQ(ClientUtils::FormatComma(1234567), "1,234,567");
-  texts->arabic = true;
+  Client::LanguageUtils::SetLanguage(static_cast<int>(Client::SystemLanguage::Arabic));
   EXPECT_EQ(ClientUtils::FormatComma(1234567), "1234567");
   EXPECT_EQ(ClientUtils::FormatDecimal(0.125, 1), "12.5");
   EXPECT_EQ(ClientUtils::FormatDecimal(0.5, 0), "50");
@@ -94,7 +87,7 @@ TEST_F(Utils, DurationGoldenTable) {
   EXPECT_EQ(ClientUtils::FormatTimeSplit(3723), "01:02:03");
   EXPECT_EQ(ClientUtils::FormatTimeSplit(-5), "00:00:00");
   EXPECT_EQ(ClientUtils::FormatTimeSplit(90061), "1 days 01:01:01");
-  texts->texts[300236] = "hh:mm";  // an unescaped ':' is no duration format
+  texts->Set(300236, "hh:mm");  // an unescaped ':' is no duration format
   EXPECT_THROW(ClientUtils::FormatTimeSplit(60), plat::FormatError);
 }
 

@@ -65,3 +65,112 @@ TEST_F(LuaModule, AnUnknownMemberIsAnError) {
 }
 
 }  // namespace
+
+#include "Client/LanguageTable.h"
+#include "Client/Toolkit/Language/LanguageText.h"
+#include "Client/Toolkit/Masks/PolygonImage.h"
+#include "Platform/Animation/Animator.h"
+#include "Platform/Animation/Skeleton.h"
+#include "Platform/Render/SpriteRenderer.h"
+#include "Platform/UI/LayoutElement.h"
+#include "Platform/UI/LayoutGroup.h"
+#include "Platform/UI/RectTransform.h"
+#include "Tavorine/Core/Interfaces/IAssetService.h"
+#include "Tavorine/Core/Plugin/Module.h"
+
+namespace {
+
+// Answers sprite and skeleton loads at once with an asset of the requested name.
+class InstantAssets : public Tavorine::Module, public Tavorine::IAssetService {
+  PLAT_TYPE(InstantAssets, Tavorine::Module, "WorldTest.InstantAssets")
+
+ public:
+  static void Reflect(plat::TypeBuilder<InstantAssets>& t) { t.Implements<Tavorine::IAssetService>(); }
+  struct Handle : Tavorine::IAsset {
+    std::string key;
+    std::shared_ptr<plat::EngineObject> object;
+    const std::string& assetName() const override { return key; }
+    plat::Scene* scene() const override { return nullptr; }
+    void UnloadScene() override {}
+    void* asset(const std::type_info& t) const override {
+      if (t == typeid(plat::Sprite)) return dynamic_cast<plat::Sprite*>(object.get());
+      if (t == typeid(plat::SkeletonDataAsset)) return dynamic_cast<plat::SkeletonDataAsset*>(object.get());
+      return nullptr;
+    }
+    void Attack(plat::EngineObject*) override {}
+    void Release() override {}
+    void Retain() override {}
+    int Process() override { return 0; }
+  };
+  using IAssetService::LoadAssetAsync;
+  std::shared_ptr<Tavorine::IAsset> LoadAssetAsync(std::string_view key, const Tavorine::AssetType& type,
+                                                   AssetCallback done, plat::EngineObject*) override {
+    auto h = std::make_shared<Handle>();
+    h->key = std::string(key);
+    if (*type.type == typeid(plat::Sprite)) {
+      h->object = std::make_shared<plat::Sprite>(h->key, plat::Rect{0, 0, 30, 10});
+    } else {
+      auto d = std::make_shared<plat::SkeletonData>();
+      d->skins = {{"blue"}};
+      d->animations = {{"fly", 1}};
+      h->object = std::make_shared<plat::SkeletonDataAsset>(h->key, d);
+    }
+    done(h);
+    return h;
+  }
+  void SetOBBPath(std::string_view) override {}
+};
+
+plat::GameObject* Ui(const char* name, plat::Transform* parent = nullptr) {
+  return plat::GameObject::CreateWith<plat::RectTransform>(name, parent);
+}
+
+TEST_F(LuaModule, DrivesSpritesSkeletonsColoursLayoutAndAnimationOnWidgets) {
+  clienttest::LanguageTable texts({{300250, "{0}~"}});
+  Tavorine::CoreUtils::assetService(std::make_shared<InstantAssets>());
+  auto* image = Ui("icon")->AddComponent<Client::PolygonImage>();
+  auto* renderer = plat::GameObject::Create("flag")->AddComponent<plat::SpriteRenderer>();
+  auto* graphic = Ui("dragon")->AddComponent<plat::SkeletonGraphic>();
+  auto* label = Ui("name")->AddComponent<Client::LanguageText>();
+  label->fontSize = 20;
+  static_cast<plat::RectTransform&>(label->gameObject()->transform()).sizeDelta = {100, 30};
+  auto* text = Ui("plain")->AddComponent<plat::Text>();
+  plat::GameObject* row = Ui("row");
+  auto* first = Ui("a", &row->transform())->AddComponent<plat::Image>();
+  auto* second = Ui("b", &row->transform())->AddComponent<plat::Image>();
+  auto controller = std::make_shared<plat::AnimatorController>("panel");
+  controller->AddState("Open", std::make_shared<plat::AnimationClip>("open", 0.5f));
+  controller->AddState("Close", std::make_shared<plat::AnimationClip>("close", 0.25f));
+  auto* animator = plat::GameObject::Create("panel")->AddComponent<plat::Animator>();
+  animator->SetController(controller);
+  plat::GameObject* box = Ui("box");
+  auto* le = box->AddComponent<plat::LayoutElement>();
+  le->m_PreferredWidth = 70, le->m_PreferredHeight = 20;
+  auto* fitter = box->AddComponent<plat::ContentSizeFitter>();
+  fitter->horizontalFit = fitter->verticalFit = plat::ContentSizeFitter::FitMode::PreferredSize;
+  const std::string log =
+      Call("Widgets", {plat::Value(image->Handle<Client::PolygonImage>()),
+                       plat::Value(renderer->Handle<plat::SpriteRenderer>()),
+                       plat::Value(graphic->Handle<plat::SkeletonGraphic>()),
+                       plat::Value(label->Handle<Client::LanguageText>()), plat::Value(text->Handle<plat::Text>()),
+                       plat::Value(row->transform().Handle<plat::Transform>()),
+                       plat::Value(animator->Handle<plat::Animator>()),
+                       plat::Value(fitter->Handle<plat::ContentSizeFitter>()), plat::Value(cam->Handle<plat::Camera>())})
+          .ToString();
+  EXPECT_EQ(log, "sprite icon_a, again, renderer, skeleton, len 0.25 0.50 0.00, size (70.00, 20.00), Screenshot_");
+  EXPECT_EQ(image->sprite->name(), "icon_a");
+  EXPECT_EQ(static_cast<plat::RectTransform&>(image->gameObject()->transform()).sizeDelta, plat::Vector2(30, 10));
+  EXPECT_EQ(dynamic_cast<plat::Sprite*>(renderer->sprite.get())->name(), "flag");
+  EXPECT_EQ(graphic->animationState()->GetCurrent(0)->animation, "fly");
+  EXPECT_EQ(image->color, plat::Color(1, 0, 0, 1));
+  EXPECT_EQ(renderer->color, plat::Color(0, 1, 0, 1));
+  EXPECT_EQ(label->color, plat::Color(0, 0, 1, 1));
+  EXPECT_EQ(text->color, plat::Color(1, 1, 0, 1));
+  EXPECT_TRUE(first->enabled());
+  EXPECT_FALSE(second->enabled());
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Close"));
+  EXPECT_EQ(label->BaseText(), "abcdefgh~");
+  EXPECT_EQ(Logged(plat::LogType::Log, "greeting  \"hello\""), 1);
+}
+
+}  // namespace

@@ -65,3 +65,33 @@ function M.static.Formats()
     U.FormatF2(1.239), tostring(U.PerctangleToDecimal("+12.5%")), tostring(U.NumberSymbol(-2)),
   }, " ")
 end
+
+-- Sprites, skeletons, colours, layout and animation on the widgets the test hands over.
+function M.static.Widgets(image, renderer, graphic, label, text, row, animator, fitter, camera)
+  local w = {image = image, renderer = renderer, graphic = graphic, label = label, text = text, row = row,
+             animator = animator, fitter = fitter, camera = camera}
+  local U = ClientUtils
+  local log = {}
+  U.LoadSprite(w.image, "icon_a", true, function() log[#log + 1] = "sprite " .. w.image.assetName end)
+  U.LoadSprite(w.image, "icon_a", true, function() log[#log + 1] = "again" end)
+  U.LoadSprite(w.renderer, "flag", function() log[#log + 1] = "renderer" end)
+  U.LoadSkeletonAnim(w.graphic, "dragon", function() log[#log + 1] = "skeleton" end)
+  U.PlaySkeletonAnim(w.graphic, "blue", "fly", true)
+  U.ImageSetColor(w.image, "#FF0000")
+  U.ImageSetColor(w.renderer, "#00FF00")
+  U.TextSetColor(w.label, "#0000FF")
+  U.TextSetColor(w.text, hotfix.type("plat.Color")(1, 1, 0, 1))
+  U.ShowChild(w.row, 1, hotfix.type("Platform.Image"))
+  log[#log + 1] = string.format("len %.2f %.2f %.2f", U.GetAnimationLength(w.animator, "close"),
+                                U.GetAnimationLength(w.animator, 0), U.GetAnimationLength(w.animator, 5))
+  U.PlayUIAnimation(w.animator, "Close")
+  local size = U.GetPreferredSize(w.fitter)
+  log[#log + 1] = "size " .. tostring(size)
+  U.UIReLayout(w.row)
+  U.FormatBeyondText(w.label, "abcdefghijklmnopqrst")
+  U.TranslatorSDK(w.label)
+  U.Print("hello", "greeting")
+  local shot = Common.ScreenShot(w.camera, hotfix.type("plat.Vector2")(0, 0), hotfix.type("plat.Vector2")(4, 2), 0)
+  log[#log + 1] = string.sub(tostring(shot), 1, 11)
+  return table.concat(log, ", ")
+end
