@@ -8,6 +8,7 @@
 #include "Platform/Render/SpriteRenderer.h"
 #include "Platform/UI/LayoutGroup.h"
 #include "Platform/UI/Text.h"
+#include "Client/World/MapManager.h"
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
@@ -26,7 +27,16 @@ LevelDetailManager* ClientUtils::lodManager() {
   return m;
 }
 
-void ClientUtils::ClearCore() {}
+plat::Weak<MapManager> ClientUtils::s_mapManager;
+
+MapManager* ClientUtils::mapManager() {
+  if (MapManager* m = s_mapManager.get()) return m;
+  MapManager* m = MapManager::Instance();
+  s_mapManager = m ? plat::MakeWeak(m) : plat::Weak<MapManager>();
+  return m;
+}
+
+void ClientUtils::ClearCore() { s_mapManager = nullptr; }
 
 namespace {
 using ObjectCallback = plat::Delegate<void(plat::Weak<plat::GameObject>)>;
@@ -45,6 +55,7 @@ const plat::Type& RegisterClientUtils() {
   plat::TypeBuilder<ClientUtils> b(t);
   using U = ClientUtils;
   b.Static("lodManager", +[] { return plat::MakeWeak(U::lodManager()); })
+      .Static("mapManager", +[] { return plat::MakeWeak(U::mapManager()); })
       .Static("ClearCore", &U::ClearCore)
       .Static("SafeFormat", +[](std::string s, std::vector<int> arr) { return U::SafeFormat(std::move(s), arr); })
       .Static("CurrencyFormat", &U::CurrencyFormat)

@@ -43,6 +43,7 @@ namespace Client {
 class LanguageText;
 class LevelDetailManager;
 class PolygonImage;
+class MapManager;
 
 class ClientUtils {
  public:
@@ -52,6 +53,9 @@ class ClientUtils {
   static LevelDetailManager* lodManager();
   // The cached manager if it still lives, never making one (for unregistering at teardown).
   static LevelDetailManager* lodManagerIfAlive() { return s_lodManager.get(); }
+  // The scene's map manager, made on first use and cached until ClearCore; a cached one that a
+  // scene change destroyed is looked up (or made) again.
+  static MapManager* mapManager();
   // Forgets the cached managers (not lodManager).
   static void ClearCore();
 
@@ -203,6 +207,7 @@ class ClientUtils {
 
  private:
   static plat::Weak<LevelDetailManager> s_lodManager;
+  static plat::Weak<MapManager> s_mapManager;
   static std::vector<plat::GameObject*> trans_list;
 };
 

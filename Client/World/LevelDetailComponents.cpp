@@ -8,6 +8,7 @@
 #include "Client/World/Common.h"
 #include "Client/World/GridCollide.h"
 #include "Client/World/LevelDetailManager.h"
+#include "Client/World/MapManager.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Render/Material.h"
 #include "Platform/Runtime/Text.h"
@@ -27,22 +28,6 @@ float ManagerDistance() {
 // Round half to even, as the engine's rounding to a whole number does.
 float RoundHalfEven(float v) { return std::nearbyint(v); }
 }  // namespace
-
-// ---- piece width seam ----
-
-float MapPieceWidthSeam::lastPieceWidth = 0.0f;
-float MapPieceWidthSeam::lastPlaneWidth = 0.0f;
-namespace {
-MapPieceWidthSeam::Sink& SinkSlot() {
-  static MapPieceWidthSeam::Sink sink;
-  return sink;
-}
-}  // namespace
-void MapPieceWidthSeam::Install(Sink sink) { SinkSlot() = std::move(sink); }
-void MapPieceWidthSeam::Send(float pieceWidth, float planeWidth) {
-  lastPieceWidth = pieceWidth, lastPlaneWidth = planeWidth;
-  if (SinkSlot()) SinkSlot()(pieceWidth, planeWidth);
-}
 
 // ---- camera ----
 
@@ -78,7 +63,8 @@ int LevelDetailCamera::GetLodLevelByDxf(float dxf) const {
 
 void LevelDetailCamera::UpdateMapPieceWidth() {
   const float d = ManagerDistance();
-  MapPieceWidthSeam::Send(RoundHalfEven(m_map_piece_width_curve.Evaluate(d)),
+  if (MapManager* map = ClientUtils::mapManager())
+    map->UpdatePieceWidth(RoundHalfEven(m_map_piece_width_curve.Evaluate(d)),
                           RoundHalfEven(m_map_piece_plane_width_curve.Evaluate(d)));
 }
 

@@ -16,17 +16,6 @@ namespace Client {
 
 class GridCollideMgr;
 
-// Where LevelDetailCamera sends the map piece widths (the map manager's UpdatePieceWidth, which
-// is not on this branch yet): replace the default sink, which only remembers the last pair, when
-// the map manager lands.
-class MapPieceWidthSeam {
- public:
-  using Sink = std::function<void(float pieceWidth, float planeWidth)>;
-  static void Install(Sink sink);  // empty restores the default
-  static void Send(float pieceWidth, float planeWidth);
-  static float lastPieceWidth, lastPlaneWidth;
-};
-
 class LevelDetailCamera final : public LevelDetailBase {
   PLAT_COMPONENT(LevelDetailCamera, LevelDetailBase, "Client.LevelDetailCamera")
 

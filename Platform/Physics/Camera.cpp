@@ -1,5 +1,7 @@
 #include "Platform/Physics/Camera.h"
 
+#include "Platform/Runtime/TypeBuilder.h"
+
 #include "Platform/App/Application.h"
 
 namespace plat {
@@ -46,6 +48,13 @@ Vector3 Camera::ScreenToViewportPoint(const Vector3& p) const { return CameraMat
 Vector3 Camera::ViewportToScreenPoint(const Vector3& p) const { return CameraMath::ViewportToScreenPoint(view(), p); }
 Ray Camera::ScreenPointToRay(const Vector3& p) const { return CameraMath::ScreenPointToRay(view(), p); }
 Ray Camera::ViewportPointToRay(const Vector3& p) const { return CameraMath::ViewportPointToRay(view(), p); }
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("isMainCamera", &Camera::isMainCamera);
+}
 
 Camera* Camera::main() {
   Camera* found = nullptr;

@@ -19,6 +19,8 @@ class Camera final : public Behaviour {
   PLAT_COMPONENT(Camera, Behaviour, "Platform.Camera")
 
  public:
+  // The lens and the main-camera mark, for scene and template documents.
+  static void Reflect(TypeBuilder<Camera>& t);
   Camera() = default;
   Camera(const Camera&) = default;
   ~Camera() override;

@@ -7,6 +7,7 @@
 #include "Client/World/ClientUtils.h"
 #include "Client/World/GridCollide.h"
 #include "Client/World/LevelDetailComponents.h"
+#include "Client/World/MapManager.h"
 #include "Client/World/LevelDetailManager.h"
 #include "FakeServices.h"
 #include "Platform/Render/Material.h"
@@ -70,11 +71,6 @@ class Components : public worldtest::WorldTest {
     camera->fieldOfView = 10;
     plat::Shader::ClearGlobals();
     plat::QualitySettings::Reset();
-    MapPieceWidthSeam::Install(nullptr);
-  }
-  void TearDown() override {
-    MapPieceWidthSeam::Install(nullptr);
-    WorldTest::TearDown();
   }
   void Report(float lod) { ClientUtils::lodManager()->UpdateLodDistance(camera, lod / 10.0f); }
   void Commit() { LevelDetailManager::CommitLodDistance(); }
@@ -111,8 +107,8 @@ TEST_F(Components, CameraLevelsBlurPlaneWidthsAndListeners) {
   }
   EXPECT_GT(Logged("LodChange:dfx:50 cur_lod:0"), 0);  // the distance and the level the change ended in
   // Half to even: 44.5 -> 44, 45.5 -> 46.
-  EXPECT_EQ(MapPieceWidthSeam::lastPieceWidth, 44.0f);
-  EXPECT_EQ(MapPieceWidthSeam::lastPlaneWidth, 46.0f);
+  EXPECT_EQ(ClientUtils::mapManager()->m_piece_width, 44.0f);
+  EXPECT_EQ(ClientUtils::mapManager()->m_piece_plane_width, 46.0f);
   EXPECT_EQ(lc->GetMapPieceWidth(), 44.5f);
   // No crossing: nothing.
   Commit();
