@@ -1,5 +1,5 @@
 // libFuzzer harness for the world map's brief data file readers (the first byte picks the binary
-// or the text form): any bytes give either an error or records with four names each; a binary
+// or the text form): any bytes give either an error and no records or records; a binary
 // file that reads writes back into one that reads to the same records.
 #include <cstddef>
 #include <cstdint>
@@ -35,15 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!recs.empty()) std::abort();  // nothing of a bad file comes out
     return 0;
   }
-  for (const auto& r : recs)
-    if (r.m_province_name_array.size() != 4) std::abort();
   if (text) return 0;
   std::int32_t row;
   std::memcpy(&row, in.data() + 4, 4);
   std::vector<mapdata::BriefTile> tiles;
   for (const auto& r : recs) {
     mapdata::BriefTile t{r.m_tile_id, r.m_tile_rot, r.m_enable_bridge, r.m_river_flow_direction, r.m_show_province_name,
-                         r.m_province_name_array};
+                         std::vector<std::string>(r.m_province_name_array.begin(), r.m_province_name_array.end())};
     tiles.push_back(std::move(t));
   }
   std::vector<Client::TileSimple> again;

@@ -24,10 +24,10 @@ TileSimple::TileSimple(int x, int y, std::string id, float rot, bool enable_brig
                        bool show_province_name, std::vector<std::string> province_name_array, float tile_width)
     : m_x(x), m_y(y), m_tile_width(tile_width), m_tile_id(std::move(id)), m_tile_rot(rot),
       m_enable_bridge(enable_brigde), m_river_flow_direction(river_flow_direction),
-      m_show_province_name(show_province_name), m_province_name_array(std::move(province_name_array)) {
-  // The quadrant queries index all four slots.
-  if (m_province_name_array.size() < std::size_t(m_province_name_count))
-    m_province_name_array.resize(m_province_name_count);
+      m_show_province_name(show_province_name) {
+  // Fewer names leave the last quadrants empty; more are ignored.
+  for (std::size_t q = 0; q < province_name_array.size() && q < m_province_name_array.size(); ++q)
+    m_province_name_array[q] = std::move(province_name_array[q]);
 }
 
 // ---- TileData ----

@@ -6,6 +6,7 @@
 // has a binary form (little-endian, strings with a 7-bit length prefix) and a text form on the
 // separators of the level-delimited data string. The readers parse into temporaries and either
 // give every record or an error naming the byte offset: the files come with downloaded content.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,8 @@ struct TileSimple {
   bool m_river_flow_direction = false;
   bool m_show_province_name = false;
   // By quadrant: index qx + 2 qz (0 the low corner, 1 high x, 2 high z, 3 the far corner).
-  std::vector<std::string> m_province_name_array = std::vector<std::string>(m_province_name_count);
+  // A fixed four: a record is never short of a quadrant, and reading one allocates no list.
+  std::array<std::string, m_province_name_count> m_province_name_array;
 
   TileSimple() = default;
   TileSimple(int x, int y, std::string id, float rot, bool enable_brigde, bool river_flow_direction,

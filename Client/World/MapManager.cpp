@@ -15,6 +15,7 @@
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/Transform.h"
 #include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/Interfaces/ILogService.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Text/InvariantNumbers.h"
 
@@ -214,7 +215,7 @@ std::vector<std::shared_ptr<ProvinceName>> MapManager::GetMapProvinceNameStruct(
   for (const auto& [key, t] : m_dict_map_tile_brief)
     if (t.m_show_province_name)
       out.push_back(std::make_shared<ProvinceName>(t.GetWorldPos(),
-                                                   t.m_province_name_array.empty() ? "" : t.m_province_name_array[0]));
+                                                   t.m_province_name_array[0]));
   return out;
 }
 
@@ -257,7 +258,15 @@ void MapManager::UpdatePieceWidth(float piece_width, float piece_plane_width) {
 void MapManager::UpdateViewCenter(plat::Vector2 pos) {
   m_current_view_center = pos;
   UpdateTile(pos);
+  const plat::Vector2 before = m_current_piece_center, large = m_current_large_piece_center;
   UpdatePiece(pos);
+  if (before != m_current_piece_center || large != m_current_large_piece_center || m_force_update_once) {
+    // Only on a cell crossing, for people following a run (debug level).
+    if (auto log = Tavorine::CoreUtils::logService())
+      log->Debug("MapManager: scenery around (" + Tavorine::FormatFloatRoundTrip(pos.x) + ", " +
+                 Tavorine::FormatFloatRoundTrip(pos.y) + "): " + std::to_string(m_map_piece.size()) + " small and " +
+                 std::to_string(m_map_piece_large.size()) + " large pieces");
+  }
   m_force_update_once = false;
 }
 

@@ -19,8 +19,8 @@ const Value* Member(const Value& o, const char* name) {
   return it == o.MemberEnd() ? nullptr : &it->value;
 }
 
-// Numbers arrive as their text.
 float Num(const Value& v, const std::string& where) {
+  if (v.IsNumber()) return static_cast<float>(v.GetDouble());
   if (!v.IsString()) Bad(where, "a number expected");
   float f = 0;
   const char* b = v.GetString();

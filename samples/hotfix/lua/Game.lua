@@ -3,6 +3,8 @@
 -- frame and Shut() at the end. It reaches the host by name: it logs through the logging module,
 -- reads a record of the "Language" table through the data module and makes a scene object from
 -- the template "ui/Panel" through the asset module, and plays a sound through the sound module.
+-- It opens the world map scene, reads the sample map's data files and moves the camera over the
+-- map, so that the map manager streams the scenery pieces around the view centre.
 -- Without the services (a bare host) it still runs, logging to the console.
 local hasCore, CoreUtils = pcall(hotfix.type, "Tavorine.CoreUtils")
 local function service(name) return hasCore and CoreUtils[name] or nil end
@@ -34,6 +36,7 @@ function Game:Initialize(pluginManager, serviceName)
   end
   self:ListenToTouches()
   self:PlaySound("Sound_Ui_CommonOpenUi")
+  self:OpenWorld()
   local assets = service("assetService")
   if assets then
     local info = self.info
@@ -66,6 +69,48 @@ function Game:ListenToTouches()
                       function(x, y) info(string.format("Hotfix.Game: touch ended at %d, %d", x, y)) end)
 end
 
+-- The world map: its scene (camera and land root), then the brief data of block 0_0 (a server block
+-- of 4 x 4 tiles) and the tile templates; once both are in, the camera tours the map.
+local hasMap, MapManager = pcall(hotfix.type, "Client.MapManager")
+local hasCamera, WorldCamera = pcall(hotfix.type, "Client.WorldCamera")
+local hasVector2, Vector2 = pcall(hotfix.type, "plat.Vector2")
+local tour = { { 90, 90 }, { 330, 150 }, { 470, 420 }, { 200, 600 }, { 630, 630 }, { 360, 360 } }
+
+function Game:OpenWorld()
+  local assets = service("assetService")
+  if not (assets and hasMap and hasCamera) then return end
+  local info = self.info
+  assets:LoadSceneAssetAsync("scenes/World", true, function(scene)
+    WorldCamera.Instance():ViewTerrainPos(tour[1][1], tour[1][2], -999, function() end)
+    local map = MapManager.Instance()
+    map:SetMapWidth(4)
+    map:ReadMapBriefDataFromFile2("map/brief_0_0", 0, 0, function()
+      info("Hotfix.Game: the world map's brief data of block 0_0 is read")
+    end)
+    map:ReadMapDataFromFile2("map/tiles", function()
+      info("Hotfix.Game: the world map's tile templates are read; the camera tours the map")
+      self.stop = 0
+    end)
+  end)
+end
+
+-- Every 20 frames the camera glides to the next stop of the tour; the map streams around it.
+function Game:TourWorld()
+  if self.stop == nil or self.frames % 20 ~= 0 then return end
+  local cam = WorldCamera.Instance()
+  if cam:IsMovingToPos() then return end
+  self.stop = self.stop % #tour + 1
+  local x, z = tour[self.stop][1], tour[self.stop][2]
+  local info = self.info
+  cam:ViewTerrainPos(x, z, 200, function()
+    local map = MapManager.Instance()
+    local at = hasVector2 and Vector2(x, z) or nil
+    local province = at and map:GetMapProvinceName(at) or "?"
+    info(string.format("Hotfix.Game: the camera is over (%d, %d), province %s, zone level %d; pieces %g and %g wide",
+                       x, z, province, at and map:GetMapZoneLevel(at) or 0, map.m_piece_width, map.m_piece_plane_width))
+  end)
+end
+
 -- Frames 1, 10, 100, ... are reported, so a long run stays readable.
 local function reported(n)
   while n % 10 == 0 do n = n // 10 end
@@ -74,6 +119,7 @@ end
 
 function Game:Update()
   self.frames = self.frames + 1
+  self:TourWorld()
   if reported(self.frames) then
     self.debug(string.format("Hotfix.Game.Update(): frame %d", self.frames))
   end

@@ -6,6 +6,7 @@
 #include "Client/World/Common.h"
 #include "Client/World/GridCollide.h"
 #include "Client/World/LevelDetailComponents.h"
+#include "Client/World/MapManager.h"
 #include "Client/World/WorldCamera.h"
 
 namespace {
@@ -17,6 +18,9 @@ TEST(WorldContract, EveryListedMemberIsRegistered) {
   (void)Client::GridCollideMgr::StaticType();
   (void)&Client::Common::ToNumber;
   (void)&Client::ClientUtils::lodManager;
+  (void)Client::MapManager::StaticType();
+  (void)Client::ProvinceName::StaticType();
+  (void)Client::MapTownItem::StaticType();
   testsupport::ExpectContractListRegistered(TAV_WORLD_CONTRACT);
 }
 

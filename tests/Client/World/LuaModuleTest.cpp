@@ -11,6 +11,8 @@
 #include "Client/World/Common.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
+#include "MapTestSupport.h"
+#include "tools/mapdata/MapDataWriter.h"
 
 namespace {
 
@@ -171,6 +173,41 @@ TEST_F(LuaModule, DrivesSpritesSkeletonsColoursLayoutAndAnimationOnWidgets) {
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Close"));
   EXPECT_EQ(label->BaseText(), "abcdefgh~");
   EXPECT_EQ(Logged(plat::LogType::Log, "greeting  \"hello\""), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class LuaMap : public LuaModule {
+ protected:
+  void SetUp() override {
+    LuaModule::SetUp();
+    assets = std::make_shared<worldtest::MapAssets>();
+    Tavorine::CoreUtils::assetService(assets);
+    Client::ClientUtils::ClearCore();
+    assets->texts["map/brief"] = mapdata::BriefBinary(
+        {{"T", 0, true, true, true, {"q0", "q1", "q2", "q3"}}, {"T", 0, true, true, false, {"300205"}}}, 2);
+    assets->texts["map/tiles"] = mapdata::TileBinary({{"T", {{"Tile_ground"}}, {}}});
+  }
+  void TearDown() override {
+    Client::ClientUtils::ClearCore();
+    LuaModule::TearDown();
+  }
+  std::shared_ptr<worldtest::MapAssets> assets;
+};
+
+TEST_F(LuaMap, ReadsTheMapFilesAndQueriesTheRecords) {
+  EXPECT_EQ(Call("ReadMap").As<int>(), 0) << "the callbacks come with the files";
+  assets->DeliverLoads();
+  EXPECT_EQ(Call("QueryMap").ToString(), "brief+tiles q1 6 1 1 q0 (90.00, 0.00, 90.00) (40.00, 50.00)/10 true 90");
+  // A callback that is not a function is an error naming the member.
+  try {
+    Call("BadMapCallback");
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("ReadMapDataFromFile2"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Platform/App/AppSettings.h"
 #include "Support/TempDir.h"
 #include "tools/mapdata/MapDataWriter.h"
+#include "tools/mapdata/MapSource.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ const std::vector<mapdata::Template> kTemplates = {
     {"G", {{"p"}}, {{"Grove_a", 90, 0, 90, 0, 2, 2, 2, false}}},
 };
 
+using Names = std::array<std::string, 4>;
+
 Client::BriefPlacement Block(int sx, int sy, int w = 30) { return {sx, sy, w, 180.0f}; }
 
 class MapData : public worldtest::MapTest {};
@@ -68,11 +71,11 @@ TEST_F(MapData, BinaryFormsAreByteExactBothWays) {
   EXPECT_TRUE(t->m_enable_bridge);
   EXPECT_FALSE(t->m_river_flow_direction);
   EXPECT_TRUE(t->m_show_province_name);
-  EXPECT_EQ(t->m_province_name_array, (std::vector<std::string>{"12", "12", "12", "12"}));
+  EXPECT_EQ(t->m_province_name_array, (Names{"12", "12", "12", "12"}));
   const TileSimple* u = map->m_dict_map_tile_brief.find("31_60");
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(u->m_tile_id, "\xC3\xA9");
-  EXPECT_EQ(u->m_province_name_array, (std::vector<std::string>{"a", "", "b\xE2\x82\xAC", ""}));
+  EXPECT_EQ(u->m_province_name_array, (Names{"a", "", "b\xE2\x82\xAC", ""}));
   EXPECT_TRUE(Near(u->GetWorldPos(), {31.5f * 180, 0, 60.5f * 180}));
 
   ASSERT_TRUE(map->ReadTileBytes(kTiles, 3, false, "tiles"));
@@ -117,7 +120,7 @@ TEST_F(MapData, BriefNameModesRecordTilesAndTheFirstRecordOfATileWins) {
     for (const char* n : {"n0", "n1", "n2", "n3"}) mapdata::PutString(f, n);
     std::vector<TileSimple> out;
     ASSERT_FALSE(Client::ReadBriefBinary(f, Block(0, 0), out).failed());
-    EXPECT_EQ(out.at(0).m_province_name_array, (std::vector<std::string>{"n0", "n1", "n2", "n3"})) << mode;
+    EXPECT_EQ(out.at(0).m_province_name_array, (Names{"n0", "n1", "n2", "n3"})) << mode;
   }
   // Row width 5, server width 30, block (1, 2): record 7 is tile (32, 61).
   std::vector<mapdata::BriefTile> eight(8, {"P", 0, true, true, false, {"1"}});
@@ -167,11 +170,11 @@ TEST_F(MapData, TextBriefFieldsPaddingAndDuplicateKeys) {
   EXPECT_FALSE(a.m_enable_bridge);
   EXPECT_TRUE(a.m_river_flow_direction);
   EXPECT_TRUE(a.m_show_province_name);
-  EXPECT_EQ(a.m_province_name_array, (std::vector<std::string>{"x", "x", "x", "x"}));
+  EXPECT_EQ(a.m_province_name_array, (Names{"x", "x", "x", "x"}));
   EXPECT_EQ(map->m_dict_map_tile_brief.find("1_2")->m_province_name_array,
-            (std::vector<std::string>{"p", "q", "", ""}));
+            (Names{"p", "q", "", ""}));
   const TileSimple& c = *map->m_dict_map_tile_brief.find("0_3");
-  EXPECT_EQ(c.m_province_name_array, (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_EQ(c.m_province_name_array, (Names{"", "", "", ""}));
   EXPECT_FALSE(c.m_show_province_name);
   // The writer's text is what the reader takes; an empty name before another cannot be written.
   EXPECT_THROW(mapdata::BriefText(kBriefTiles), std::invalid_argument);
@@ -377,6 +380,41 @@ TEST_F(MapData, TextReadsListTheirStoresInTheCacheFolderOnly) {
   EXPECT_EQ(called, 3);
   EXPECT_EQ(map->m_dict_map_tile_brief.size(), 2u);
   EXPECT_EQ(Logged(plat::LogType::Error, "no cache folder for the listing brief_data.txt"), 1);
+}
+
+// The sample content's map, written in both forms by the authoring side, reads the same.
+TEST_F(MapData, TheSampleMapReadsTheSameInBothForms) {
+  const mapdata::MapSource src = mapdata::ReadMapSource(testsupport::ReadFile(TAV_SAMPLE_MAP));
+  ASSERT_EQ(src.blocks.size(), 1u);
+  std::vector<TileSimple> bin, text;
+  const Client::BriefPlacement at = Block(0, 0, src.serverWidth);
+  ASSERT_FALSE(Client::ReadBriefBinary(mapdata::BriefBinary(src.blocks[0].tiles, src.blocks[0].rowWidth), at, bin).failed());
+  ASSERT_FALSE(Client::ReadBriefText(mapdata::BriefText(src.blocks[0].tiles), at, text).failed());
+  ASSERT_EQ(bin.size(), 16u);
+  ASSERT_EQ(text.size(), bin.size());
+  for (std::size_t i = 0; i < bin.size(); ++i) {
+    EXPECT_EQ(MapManager::GetDataKey(bin[i].m_x, bin[i].m_y), MapManager::GetDataKey(text[i].m_x, text[i].m_y));
+    EXPECT_EQ(bin[i].m_tile_id, text[i].m_tile_id);
+    EXPECT_EQ(bin[i].m_tile_rot, text[i].m_tile_rot);
+    EXPECT_EQ(bin[i].m_river_flow_direction, text[i].m_river_flow_direction);
+    EXPECT_EQ(bin[i].m_show_province_name, text[i].m_show_province_name);
+    EXPECT_EQ(bin[i].m_province_name_array, text[i].m_province_name_array);
+  }
+  std::vector<Client::TileTemplate> tb, tt;
+  ASSERT_FALSE(Client::ReadTileBinary(mapdata::TileBinary(src.templates), 0, 180.0f, 3, tb).failed());
+  ASSERT_FALSE(Client::ReadTileText(mapdata::TileText(src.templates), 0, 180.0f, 3, tt).failed());
+  ASSERT_EQ(tb.size(), tt.size());
+  for (std::size_t i = 0; i < tb.size(); ++i)
+    for (auto [a, b] : {std::pair{&tb[i].plane, &tt[i].plane}, std::pair{&tb[i].adorning, &tt[i].adorning}}) {
+      ASSERT_EQ(a->m_map_obj_data_list().size(), b->m_map_obj_data_list().size()) << tb[i].id;
+      for (std::size_t k = 0; k < a->m_map_obj_data_list().size(); ++k) {
+        const MapObjectData &x = *a->m_map_obj_data_list()[k], &y = *b->m_map_obj_data_list()[k];
+        EXPECT_EQ(x.m_prefab_id, y.m_prefab_id);
+        EXPECT_TRUE(Near(x.m_pos, y.m_pos)) << x.m_prefab_id;
+        EXPECT_EQ(x.m_rot_y, y.m_rot_y);
+        EXPECT_EQ(x.m_river_flow_direction, y.m_river_flow_direction);
+      }
+    }
 }
 
 }  // namespace

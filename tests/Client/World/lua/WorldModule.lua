@@ -95,3 +95,40 @@ function M.static.Widgets(image, renderer, graphic, label, text, row, animator, 
   log[#log + 1] = string.sub(tostring(shot), 1, 11)
   return table.concat(log, ", ")
 end
+
+-- The world map's data: the two binary files read through the asset service, then the queries,
+-- the province labels and the city register.
+local MapManager = hotfix.type("Client.MapManager")
+local Vector2 = hotfix.type("plat.Vector2")
+local mapLog = {}
+
+function M.static.ReadMap()
+  local map = ClientUtils.mapManager()
+  map:SetMapWidth(2)
+  map:ReadMapBriefDataFromFile2("map/brief", 0, 0, function() mapLog[#mapLog + 1] = "brief" end)
+  map:ReadMapDataFromFile2("map/tiles", function() mapLog[#mapLog + 1] = "tiles" end)
+  return #mapLog
+end
+
+function M.static.QueryMap()
+  local map = MapManager.Instance()
+  local labels = map:GetMapProvinceNameStruct()
+  map:AddCity("c1", 40, 50, 10)
+  map:AddCity("c2", 400, 50, 20)
+  map:RemoveCity("c2")
+  local city = map.m_city_dict["c1"]
+  map:UpdatePieceWidth(45, 90)
+  return table.concat({
+    table.concat(mapLog, "+"),
+    map:GetMapProvinceName(Vector2(100, 50)),
+    tostring(map:GetMapZone(Vector2(190, 10))),
+    tostring(map:GetMapZoneLevel(Vector2(190, 10))),
+    tostring(#labels), labels[1].m_province_name, tostring(labels[1].m_pos),
+    tostring(city.m_pos) .. string.format("/%.0f", city.m_remove_grove_distance),
+    tostring(map.m_load_data_done), string.format("%.0f", map.m_piece_plane_width),
+  }, " ")
+end
+
+function M.static.BadMapCallback()
+  MapManager.Instance():ReadMapDataFromFile2("map/tiles", 5)
+end
