@@ -142,8 +142,9 @@ void MapManager::ReadMapDataFromFile2(const std::string& path, Action action) {
 void MapManager::ReadMapBriefDataFromFile(const std::string& path, int sx, int sy, Action action) {
   Load(path, [this, path, sx, sy, action](std::string_view text) {
     if (!ReadBriefBytes(text, sx, sy, true, path)) return;
+    const std::string listing = BriefListing();  // the callback may take the manager with it
     if (action) action();
-    WriteListing(kBriefListing, BriefListing());
+    WriteListing(kBriefListing, listing);
   });
 }
 
@@ -151,8 +152,9 @@ void MapManager::ReadMapDataFromFile(const std::string& path, Action action) {
   const int lod = CurrentLod();
   Load(path, [this, path, lod, action](std::string_view text) {
     if (!ReadTileBytes(text, lod, true, path)) return;
+    const std::string listing = TileListing();
     if (action) action();
-    WriteListing(kTileListing, TileListing());
+    WriteListing(kTileListing, listing);
   });
 }
 
@@ -182,7 +184,7 @@ std::string MapManager::TileListing() const {
 
 // The listings go to the cache folder, never into the read-only content: a listing is only for
 // people reading along, and a failure to write it is logged after the data are in.
-void MapManager::WriteListing(const char* file, const std::string& text) const {
+void MapManager::WriteListing(const char* file, const std::string& text) {
   namespace fs = std::filesystem;
   const std::string dir = plat::Application::temporaryCachePath();
   std::error_code ec;

@@ -160,7 +160,7 @@ class MapManager final : public Tavorine::ScenoSingleton<MapManager> {
  private:
   void Load(const std::string& path, std::function<void(std::string_view bytes)> read);
   static int CurrentLod();
-  void WriteListing(const char* file, const std::string& text) const;
+  static void WriteListing(const char* file, const std::string& text);
   std::string BriefListing() const;
   std::string TileListing() const;
 };

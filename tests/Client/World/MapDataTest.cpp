@@ -380,6 +380,10 @@ TEST_F(MapData, TextReadsListTheirStoresInTheCacheFolderOnly) {
   EXPECT_EQ(called, 3);
   EXPECT_EQ(map->m_dict_map_tile_brief.size(), 2u);
   EXPECT_EQ(Logged(plat::LogType::Error, "no cache folder for the listing brief_data.txt"), 1);
+  // A callback that takes the manager with it: the listing is still tried, nothing touches the manager.
+  map->ReadMapDataFromFile("tt", [&] { plat::DestroyImmediate(map->gameObject()); });
+  assets->DeliverLoads();
+  EXPECT_EQ(Logged(plat::LogType::Error, "no cache folder for the listing tile_data.txt"), 1);
 }
 
 // The sample content's map, written in both forms by the authoring side, reads the same.
