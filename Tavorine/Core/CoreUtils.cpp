@@ -31,15 +31,9 @@ namespace Tavorine {
 namespace {
 
 struct Cache {
-  std::shared_ptr<IADService> ad;
-  std::shared_ptr<ILogService> log;
-  std::shared_ptr<IAssetService> asset;
-  std::shared_ptr<INetServcice> net;
-  std::shared_ptr<IHotFixService> hot;
-  std::shared_ptr<IDataService> data;
-  std::shared_ptr<IAudioService> audio;
-  std::shared_ptr<IInputManager> input;
-  std::shared_ptr<IUIManager> ui;
+#define TAV_SERVICE_SLOT(Getter, I) std::shared_ptr<I> Getter;
+  TAV_CORE_SERVICES(TAV_SERVICE_SLOT)
+#undef TAV_SERVICE_SLOT
   CoreUtils::GraphicLevel graphicLevel = CoreUtils::GraphicLevel::HIGH;
   float screenScale = 1.0f;
 };
@@ -60,31 +54,17 @@ constexpr std::string_view kSafeAreaFallback = "0, 0, 0, 0, 1";
 
 }  // namespace
 
-#define TAV_SERVICE(Getter, I, field)                                        \
-  std::shared_ptr<I> CoreUtils::Getter() { return Lookup(C().field); }       \
-  void CoreUtils::Getter(std::shared_ptr<I> s) { C().field = std::move(s); }
-TAV_SERVICE(adService, IADService, ad)
-TAV_SERVICE(logService, ILogService, log)
-TAV_SERVICE(assetService, IAssetService, asset)
-TAV_SERVICE(netService, INetServcice, net)
-TAV_SERVICE(hotService, IHotFixService, hot)
-TAV_SERVICE(dataService, IDataService, data)
-TAV_SERVICE(audioService, IAudioService, audio)
-TAV_SERVICE(inputManager, IInputManager, input)
-TAV_SERVICE(uiManager, IUIManager, ui)
+#define TAV_SERVICE(Getter, I)                                               \
+  std::shared_ptr<I> CoreUtils::Getter() { return Lookup(C().Getter); }       \
+  void CoreUtils::Getter(std::shared_ptr<I> s) { C().Getter = std::move(s); }
+TAV_CORE_SERVICES(TAV_SERVICE)
 #undef TAV_SERVICE
 
 void CoreUtils::ClearCore() {
   Cache& c = C();
-  c.ad.reset();
-  c.log.reset();
-  c.asset.reset();
-  c.net.reset();
-  c.hot.reset();
-  c.data.reset();
-  c.audio.reset();
-  c.input.reset();
-  c.ui.reset();
+#define TAV_SERVICE_RESET(Getter, I) c.Getter.reset();
+  TAV_CORE_SERVICES(TAV_SERVICE_RESET)
+#undef TAV_SERVICE_RESET
 }
 
 void CoreUtils::SetGraphicLevel(int level) { C().graphicLevel = static_cast<GraphicLevel>(level); }
@@ -191,33 +171,15 @@ const plat::Type& RegisterCoreUtils() {
   plat::TypeBuilder<CoreUtils> b(t);
   AssetsByNameLinked();
   LogByNameLinked();
-#define TAV_REFLECT_SERVICE(Getter, I)                                              \
-  b.Static(#Getter, static_cast<std::shared_ptr<I> (*)()>(&CoreUtils::Getter));     \
-  b.Static(#Getter, static_cast<void (*)(std::shared_ptr<I>)>(&CoreUtils::Getter));
-  TAV_REFLECT_SERVICE(adService, IADService)
-  TAV_REFLECT_SERVICE(logService, ILogService)
-  TAV_REFLECT_SERVICE(assetService, IAssetService)
-  TAV_REFLECT_SERVICE(netService, INetServcice)
-  TAV_REFLECT_SERVICE(hotService, IHotFixService)
-  TAV_REFLECT_SERVICE(dataService, IDataService)
-  TAV_REFLECT_SERVICE(audioService, IAudioService)
-  TAV_REFLECT_SERVICE(inputManager, IInputManager)
-  TAV_REFLECT_SERVICE(uiManager, IUIManager)
-#undef TAV_REFLECT_SERVICE
-  // The same services as properties, the form a module reads them in: CoreUtils.logService.
-#define TAV_SERVICE_PROPERTY(Getter, I)                                                        \
-  b.StaticProperty(#Getter, [] { return plat::Value(CoreUtils::Getter()); },                    \
+  // Each service as a getter and a setter, and as a property, the form a module reads it in:
+  // CoreUtils.logService.
+#define TAV_REFLECT_SERVICE(Getter, I)                                                       \
+  b.Static(#Getter, static_cast<std::shared_ptr<I> (*)()>(&CoreUtils::Getter));              \
+  b.Static(#Getter, static_cast<void (*)(std::shared_ptr<I>)>(&CoreUtils::Getter));          \
+  b.StaticProperty(#Getter, [] { return plat::Value(CoreUtils::Getter()); },                 \
                    [](const plat::Value& v) { CoreUtils::Getter(v.As<std::shared_ptr<I>>()); });
-  TAV_SERVICE_PROPERTY(adService, IADService)
-  TAV_SERVICE_PROPERTY(logService, ILogService)
-  TAV_SERVICE_PROPERTY(assetService, IAssetService)
-  TAV_SERVICE_PROPERTY(netService, INetServcice)
-  TAV_SERVICE_PROPERTY(hotService, IHotFixService)
-  TAV_SERVICE_PROPERTY(dataService, IDataService)
-  TAV_SERVICE_PROPERTY(audioService, IAudioService)
-  TAV_SERVICE_PROPERTY(inputManager, IInputManager)
-  TAV_SERVICE_PROPERTY(uiManager, IUIManager)
-#undef TAV_SERVICE_PROPERTY
+  TAV_CORE_SERVICES(TAV_REFLECT_SERVICE)
+#undef TAV_REFLECT_SERVICE
   b.StaticProperty(
       "m_graphic_level", [] { return CoreUtils::GetGraphicLevel(); },
       [](CoreUtils::GraphicLevel level) { CoreUtils::SetGraphicLevel(static_cast<int>(level)); });

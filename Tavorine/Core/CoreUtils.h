@@ -19,17 +19,25 @@
 
 namespace Tavorine {
 
-// Include the interface's own header (Tavorine/Core/Interfaces/)
-// to call a service.
-class IADService;
-class ILogService;
-class IAssetService;
-class INetServcice;
-class IHotFixService;
-class IDataService;
-class IAudioService;
-class IInputManager;
-class IUIManager;
+// The framework services, one line each: getter name, interface. Every list of CoreUtils (the
+// accessors, the cache slots, the look-ups, ClearCore, the by-name registration) expands from this
+// one, so adding a service is a line here and the interface's header. The interface's registered
+// name is the key its module is found under. Include the interface's own header
+// (Tavorine/Core/Interfaces/) to call a service.
+#define TAV_CORE_SERVICES(X)     \
+  X(adService, IADService)       \
+  X(logService, ILogService)     \
+  X(assetService, IAssetService) \
+  X(netService, INetServcice)    \
+  X(hotService, IHotFixService)  \
+  X(dataService, IDataService)   \
+  X(audioService, IAudioService) \
+  X(inputManager, IInputManager) \
+  X(uiManager, IUIManager)
+
+#define TAV_DECLARE_SERVICE_INTERFACE(Getter, I) class I;
+TAV_CORE_SERVICES(TAV_DECLARE_SERVICE_INTERFACE)
+#undef TAV_DECLARE_SERVICE_INTERFACE
 
 class CoreUtils {
  public:
@@ -43,24 +51,11 @@ class CoreUtils {
 
   // ---- services: null when no module is registered under the interface's key; a module under
   // the key that does not implement the interface raises plat::InvalidCastError ----
-  static std::shared_ptr<IADService> adService();
-  static void adService(std::shared_ptr<IADService> s);
-  static std::shared_ptr<ILogService> logService();
-  static void logService(std::shared_ptr<ILogService> s);
-  static std::shared_ptr<IAssetService> assetService();
-  static void assetService(std::shared_ptr<IAssetService> s);
-  static std::shared_ptr<INetServcice> netService();
-  static void netService(std::shared_ptr<INetServcice> s);
-  static std::shared_ptr<IHotFixService> hotService();
-  static void hotService(std::shared_ptr<IHotFixService> s);
-  static std::shared_ptr<IDataService> dataService();
-  static void dataService(std::shared_ptr<IDataService> s);
-  static std::shared_ptr<IAudioService> audioService();
-  static void audioService(std::shared_ptr<IAudioService> s);
-  static std::shared_ptr<IInputManager> inputManager();
-  static void inputManager(std::shared_ptr<IInputManager> s);
-  static std::shared_ptr<IUIManager> uiManager();
-  static void uiManager(std::shared_ptr<IUIManager> s);
+#define TAV_DECLARE_SERVICE_ACCESSORS(Getter, I) \
+  static std::shared_ptr<I> Getter();            \
+  static void Getter(std::shared_ptr<I> s);
+  TAV_CORE_SERVICES(TAV_DECLARE_SERVICE_ACCESSORS)
+#undef TAV_DECLARE_SERVICE_ACCESSORS
   // Forgets every cached service (the framework entry calls it at shut-down).
   static void ClearCore();
 
