@@ -1,36 +1,18 @@
-// links: tav_core
+// links: tav_core tav_alloc_counter
 // One framework frame pass (the manager's Update, which stamps the wall clock, then LateUpdate)
 // over 100 initialised modules in 10 plug-ins, against a bare loop of virtual calls over the
 // same modules. ns/module is the number to compare; allocs/frame must stay 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Core/Plugin/Plugin.h"
 #include "Tavorine/Core/Plugin/PluginManager.h"
+#include "Support/AllocationCounter.h"
 #include "bench/PairRatio.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-// Counts every allocation of the process; the pair below frees what it returns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -69,13 +51,14 @@ std::shared_ptr<Tavorine::IPluginManager> Build(std::vector<std::shared_ptr<Coun
 
 void FramePass(benchmark::State& state) {
   auto pm = Build();
-  const long before = gAllocs.load();
+  // The tests' allocation counter, open over the timed loop only.
+  testsupport::StartCountingAllocations();
   for (auto _ : state) {
     pm->Update();
     pm->LateUpdate();
   }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(double(gAllocs.load() - before) / double(state.iterations()));
+  const long allocs = testsupport::StopCountingAllocations();
+  state.counters["allocs/frame"] = benchmark::Counter(double(allocs) / double(state.iterations()));
   state.counters["ns/module"] = benchmark::Counter(double(state.iterations()) * kModules,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   pm->BeforeShut();
