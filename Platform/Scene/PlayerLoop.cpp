@@ -199,6 +199,12 @@ std::int64_t PlayerLoop::Run(float targetFps, std::int64_t maxFrames, const std:
 
 bool PlayerLoop::InFrame() { return Runtime::Get().inFrame; }
 
+std::string PlayerLoop::Verify() {
+  for (const detail::DispatchList& l : Runtime::Get().lists)
+    if (std::string broken = l.Verify(); !broken.empty()) return broken;
+  return {};
+}
+
 FrameStartId PlayerLoop::AddFrameStart(FrameStartFn fn, void* context, Keep keep) {
   return detail::FrameStartHooks::Get().Add(fn, context, keep);
 }

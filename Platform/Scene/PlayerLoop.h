@@ -6,6 +6,7 @@
 // Everything runs on the main thread; a throwing callback is logged and the frame goes on.
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -52,6 +53,10 @@ class PlayerLoop {
   // clocks restart at zero with the manual clock; a new empty active scene "Default". Refused
   // inside a frame.
   static void Reset();
+
+  // Checks the invariants of the per-callback dispatch lists (every component's slot names its
+  // place in each list). Returns what is broken, or "" when all hold. For tests and debugging.
+  static std::string Verify();
 };
 
 }  // namespace plat

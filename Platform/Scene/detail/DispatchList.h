@@ -4,6 +4,7 @@
 // component that joined during it and never calls one that left.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/Scene/Component.h"
@@ -53,6 +54,28 @@ struct DispatchList {
       }
       pending.clear();
     }
+  }
+  // Checks that every listed component's slot names its place and that `holes` counts the
+  // empty entries. Returns what is broken, or "" when all hold.
+  std::string Verify() const {
+    std::size_t empty = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i]) {
+        ++empty;
+        continue;
+      }
+      if (items[i]->slots_[id] != static_cast<std::int32_t>(i))
+        return "list " + std::to_string(id) + ": entry " + std::to_string(i) + " has slot " +
+               std::to_string(items[i]->slots_[id]);
+    }
+    if (empty != holes)
+      return "list " + std::to_string(id) + ": " + std::to_string(empty) + " empty entries, " +
+             std::to_string(holes) + " counted";
+    for (std::size_t i = 0; i < pending.size(); ++i)
+      if (pending[i] && pending[i]->slots_[id] != -2 - static_cast<std::int32_t>(i))
+        return "list " + std::to_string(id) + ": pending entry " + std::to_string(i) + " has slot " +
+               std::to_string(pending[i]->slots_[id]);
+    return {};
   }
   void Clear() {
     for (Component* c : items)

@@ -67,34 +67,36 @@ void PluginManager::Complete() {
   for (const Action& a : fire) a();
 }
 
-// Every loop reads the list by index with its length re-read, and holds the plug-in it calls.
-
-void PluginManager::BeforeInit() {
+// The lifecycle passes: the list is read by index with its length re-read (a plug-in registered
+// during a pass is called in it too), and the plug-in being called is held, so it outlives its
+// own removal.
+template <class Fn>
+void PluginManager::EachPlugin(Fn&& fn) {
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     std::shared_ptr<IPlugin> p = plugins_[i].second;
-    p->BeforeInit();
+    fn(*p);
   }
+}
+
+void PluginManager::BeforeInit() {
+  EachPlugin([](IPlugin& p) { p.BeforeInit(); });
 }
 
 void PluginManager::Init() {
   initTime_ = WallClockMilliseconds();
   std::weak_ptr<PluginManager> self = weak_from_this();
-  for (std::size_t i = 0; i < plugins_.size(); ++i) {
-    std::shared_ptr<IPlugin> p = plugins_[i].second;
-    p->Init();
-    p->WaitInitAsync([self] {
+  EachPlugin([&self](IPlugin& p) {
+    p.Init();
+    p.WaitInitAsync([self] {
       std::shared_ptr<PluginManager> m = self.lock();
       if (!m) return;
       if (++m->loadedCount_ == static_cast<std::int32_t>(m->plugins_.size())) m->Complete();
     });
-  }
+  });
 }
 
 void PluginManager::AfterInit() {
-  for (std::size_t i = 0; i < plugins_.size(); ++i) {
-    std::shared_ptr<IPlugin> p = plugins_[i].second;
-    p->AfterInit();
-  }
+  EachPlugin([](IPlugin& p) { p.AfterInit(); });
 }
 
 struct PluginManager::Pass {
@@ -108,6 +110,8 @@ struct PluginManager::Pass {
   }
 };
 
+// The frame passes call through the list's own pointers (no reference count taken per plug-in
+// per frame); a Pass keeps a plug-in removed meanwhile alive until the outermost pass ends.
 void PluginManager::Update() {
   nowTime_ = WallClockMilliseconds();
   Pass pass(*this);
@@ -120,10 +124,7 @@ void PluginManager::LateUpdate() {
 }
 
 void PluginManager::BeforeShut() {
-  for (std::size_t i = 0; i < plugins_.size(); ++i) {
-    std::shared_ptr<IPlugin> p = plugins_[i].second;
-    p->BeforeShut();
-  }
+  EachPlugin([](IPlugin& p) { p.BeforeShut(); });
 }
 
 void PluginManager::Shut() {
@@ -143,10 +144,7 @@ void PluginManager::Shut() {
       if (s.get() == static_cast<IPluginManager*>(m)) s.reset();
     }
   } empty{this};
-  for (std::size_t i = 0; i < plugins_.size(); ++i) {
-    std::shared_ptr<IPlugin> p = plugins_[i].second;
-    p->Shut();
-  }
+  EachPlugin([](IPlugin& p) { p.Shut(); });
 }
 
 std::shared_ptr<IModule> PluginManager::FindModule(std::string_view strModuleName) {
@@ -183,6 +181,22 @@ void PluginManager::AddModule(std::string strModuleName, std::shared_ptr<IModule
 void PluginManager::RemoveModule(std::string_view strModuleName) {
   auto it = modules_.find(strModuleName);
   if (it != modules_.end()) modules_.erase(it);
+}
+
+std::string PluginManager::Verify() const {
+  for (std::size_t i = 0; i < plugins_.size(); ++i) {
+    const auto& [name, p] = plugins_[i];
+    if (!p) return "plug-in entry " + std::to_string(i) + " (" + name + ") is empty";
+    if (p->GetPluginName() != name)
+      return "plug-in entry " + std::to_string(i) + " is listed as " + name + " but is named " + p->GetPluginName();
+    for (std::size_t j = 0; j < i; ++j)
+      if (plugins_[j].first == name) return "two plug-ins are listed as " + name;
+  }
+  for (const auto& [key, m] : modules_)
+    if (!m) return "the module entry " + key + " is empty";
+  if (passes_ < 0) return "the frame-pass depth is negative";
+  if (passes_ == 0 && !retired_.empty()) return "removed plug-ins are kept after the frame passes ended";
+  return {};
 }
 
 std::shared_ptr<IPlugin> PluginManager::PluginAt(std::size_t i) const {

@@ -68,11 +68,18 @@ class PluginManager : public plat::Object,
   std::shared_ptr<IPlugin> PluginAt(std::size_t i) const;
   std::shared_ptr<IPlugin> FindPlugin(std::string_view name) const;
 
+  // Checks the registry's invariants: every plug-in present, under its own name, once; no empty
+  // module entry; plug-ins kept past their removal only while a frame pass runs. Returns what is
+  // broken, or "" when all hold. For tests and debugging; it walks every list.
+  std::string Verify() const;
+
   // Local time in 100-ns ticks since 0001-01-01, divided by 10,000.
   static std::int64_t WallClockMilliseconds();
 
  private:
   void Complete();
+  template <class Fn>
+  void EachPlugin(Fn&& fn);
   std::shared_ptr<IModule> FindModuleNamed(const std::string& name) { return FindModule(name); }
 
   bool isInitialized_ = false;

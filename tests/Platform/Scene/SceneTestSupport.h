@@ -34,12 +34,16 @@ class SceneTest : public ::testing::Test {
     console_.emplace();
   }
   void TearDown() override {
+    EXPECT_EQ(plat::PlayerLoop::Verify(), "");
     console_.reset();
     plat::PlayerLoop::Reset();
     plat::Console::SetEcho(true);
   }
   static void Step(int frames = 1, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) plat::PlayerLoop::Step(dt);
+    for (int i = 0; i < frames; ++i) {
+      plat::PlayerLoop::Step(dt);
+      EXPECT_EQ(plat::PlayerLoop::Verify(), "") << "after frame " << plat::Time::frameCount();
+    }
   }
   // Console lines of that type containing `part`.
   int Logged(plat::LogType type, std::string_view part) { return console_->Count(type, part); }

@@ -68,7 +68,11 @@ class ListPlugin : public Tavorine::Plugin {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override { DropManager(); }
-  void TearDown() override { DropManager(); }
+  void TearDown() override {
+    if (auto m = std::dynamic_pointer_cast<Tavorine::PluginManager>(Tavorine::PluginManager::Current()))
+      EXPECT_EQ(m->Verify(), "");
+    DropManager();
+  }
   static void DropManager() {
     if (auto m = Tavorine::PluginManager::Current()) {
       try {
