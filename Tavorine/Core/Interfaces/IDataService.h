@@ -8,8 +8,8 @@
 
 #include "Platform/Runtime/TypeOf.h"
 #include "Tavorine/Core/Plugin/IModule.h"
-#include "Tavorine/Services/Data/Service/DataMode.h"
-#include "Tavorine/Services/Data/Service/ITable.h"
+#include "Tavorine/Core/Types/DataMode.h"
+#include "Tavorine/Core/Types/ITable.h"
 
 namespace Tavorine {
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Tavorine/Core/Plugin/IModule.h"
-#include "Tavorine/Services/Net/Service/INetClient.h"
-#include "Tavorine/Services/Net/Service/NetEvent.h"
-#include "Tavorine/Services/Net/Session/ProtocolResolverCallback.h"
+#include "Tavorine/Core/Types/INetClient.h"
+#include "Tavorine/Core/Types/NetEvent.h"
+#include "Tavorine/Core/Types/NetPackInfo.h"
 
 namespace Tavorine {
 

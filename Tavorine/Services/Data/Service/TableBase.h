@@ -11,7 +11,7 @@
 
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"
 #include "Tavorine/Services/Data/Records/Records.h"
-#include "Tavorine/Services/Data/Service/ITable.h"
+#include "Tavorine/Core/Types/ITable.h"
 
 namespace Tavorine {
 

@@ -8,7 +8,7 @@
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Tavorine/Core/Interfaces/INetServcice.h"
 #include "Tavorine/Services/Net/Rpc/Crypt.h"
-#include "Tavorine/Services/Net/Service/INetClient.h"
+#include "Tavorine/Core/Types/INetClient.h"
 
 namespace Tavorine {
 namespace {

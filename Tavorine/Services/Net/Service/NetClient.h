@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Platform/Runtime/Object.h"
-#include "Tavorine/Services/Net/Service/INetClient.h"
-#include "Tavorine/Services/Net/Service/NetEvent.h"
+#include "Tavorine/Core/Types/INetClient.h"
+#include "Tavorine/Core/Types/NetEvent.h"
 #include "Tavorine/Services/Net/Session/IProtocolResolver.h"
 #include "Tavorine/Services/Net/Session/NetworkManager.h"
 

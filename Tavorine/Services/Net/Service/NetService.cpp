@@ -5,6 +5,7 @@
 
 #include "Platform/Base/Console.h"
 #include "Tavorine/Services/Net/Session/BytesProtocolResolver.h"
+#include "Tavorine/Services/Net/Session/ProtocolResolverCallback.h"
 
 namespace Tavorine {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "Tavorine/Services/Net/Session/Packet.h"
+#include "Tavorine/Core/Types/Packet.h"
 
 namespace Tavorine {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "Tavorine/Services/Net/Session/Packet.h"
+#include "Tavorine/Core/Types/Packet.h"
 
 namespace Tavorine {
 

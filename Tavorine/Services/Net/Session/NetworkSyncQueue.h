@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "Tavorine/Services/Net/Session/Packet.h"
-#include "Tavorine/Services/Net/Session/StateEventRing.h"
+#include "Tavorine/Core/Containers/LockFreeQueue.h"
+#include "Tavorine/Core/Types/Packet.h"
 #include "Tavorine/Services/Net/Session/TCPCommon.h"
 
 namespace Tavorine {
@@ -44,7 +44,7 @@ class NetworkSyncQueue {
   // False (and logged) when four events are already waiting.
   bool PushNetworkStateEvent(NETWORK_STATE stateEvent);
   std::optional<NETWORK_STATE> PopNetworkStateEvent() { return stateEventQueue_.Pop(); }
-  bool HasNetworkStateEvent() const { return stateEventQueue_.Size() > 0; }
+  bool HasNetworkStateEvent() const { return stateEventQueue_.getSize() > 0; }
 
   // The ring the queue's growth rule describes: 2^power slots holding one less, doubled when a
   // push finds it full; it never shrinks.
@@ -74,7 +74,8 @@ class NetworkSyncQueue {
   bool taking_ = false;  // inside TakeReceivePacket's fn: out_ must stay where it is
   std::atomic<std::size_t> taken_{0};
 
-  StateEventRing<kStatePower> stateEventQueue_;
+  // Any thread pushes (the socket threads and the main thread), the main thread pops.
+  LockFreeQueue<NETWORK_STATE> stateEventQueue_{kStatePower};
 };
 
 template <class Fn>

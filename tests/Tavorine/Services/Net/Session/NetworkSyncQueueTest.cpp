@@ -189,8 +189,8 @@ TEST(NetworkSyncQueue, ConcurrentBatchesAndInPlaceTakes) {
 
 // Two producers (the main thread and a socket thread) against the one consumer: every event
 // pushed is taken once, and a push into a full ring is refused, never overwriting.
-TEST(StateEventRing, ConcurrentProducersNeverOverwrite) {
-  StateEventRing<2> ring;
+TEST(NetworkStateQueue, ConcurrentProducersNeverOverwrite) {
+  LockFreeQueue<NETWORK_STATE> ring(NetworkSyncQueue::kStatePower);
   constexpr int kEach = 20000;
   std::atomic<int> refused{0};
   std::vector<std::thread> producers;
@@ -206,7 +206,7 @@ TEST(StateEventRing, ConcurrentProducersNeverOverwrite) {
     });
   int taken[2] = {0, 0};
   while (taken[0] + taken[1] < 2 * kEach) {
-    ASSERT_LE(ring.Size(), 4);
+    ASSERT_LE(ring.getSize(), 4);
     if (auto e = ring.Pop()) ++taken[*e == NETWORK_STATE::CONNECT ? 1 : 0];
   }
   for (auto& t : producers) t.join();

@@ -2,7 +2,7 @@
 // What a network client reports to the game-rules module, and the shapes of its two callbacks.
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/Enum.h"
-#include "Tavorine/Services/Net/Session/Packet.h"
+#include "Tavorine/Core/Types/Packet.h"
 
 namespace Tavorine {
 
