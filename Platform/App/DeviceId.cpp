@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 
 #include <fstream>
+#include "Platform/Base/Hex.h"
 
 namespace plat {
 
@@ -14,13 +15,7 @@ std::string AppSpecificDeviceId(std::string_view machineId, std::string_view app
   if (!HMAC(EVP_sha256(), machineId.data(), static_cast<int>(machineId.size()),
             reinterpret_cast<const unsigned char*>(appIdentifier.data()), appIdentifier.size(), md, &len))
     return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < 16 && i < len; ++i) {
-    out += kHex[md[i] >> 4];
-    out += kHex[md[i] & 15];
-  }
-  return out;
+  return hex::Encode({md, len < 16 ? len : 16u});
 }
 
 std::string ReadMachineId(const std::filesystem::path& file) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include "Platform/Base/Hex.h"
 
 namespace plat {
 namespace {
@@ -27,13 +28,7 @@ std::string Finish(EVP_MD_CTX* ctx) {
   unsigned char d[EVP_MAX_MD_SIZE];
   unsigned n = 0;
   EVP_DigestFinal_ex(ctx, d, &n);
-  static const char* hex = "0123456789abcdef";
-  std::string s(n * 2, '0');
-  for (unsigned i = 0; i < n; ++i) {
-    s[2 * i] = hex[d[i] >> 4];
-    s[2 * i + 1] = hex[d[i] & 15];
-  }
-  return s;
+  return hex::Encode({d, n});
 }
 
 }  // namespace

@@ -1,20 +1,10 @@
 #include "Platform/Math/Color.h"
+#include "Platform/Base/Hex.h"
 
 namespace plat {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void PutByte(std::string& out, std::uint8_t v) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out.push_back(kDigits[v >> 4]);
-  out.push_back(kDigits[v & 15]);
-}
+void PutByte(std::string& out, std::uint8_t v) { hex::AppendByte(out, v, hex::Case::Upper); }
 
 }  // namespace
 
@@ -85,7 +75,7 @@ std::optional<Color32> ParseHexColor(std::string_view text) {
   if (text.size() != 6 && text.size() != 8) return std::nullopt;
   std::uint8_t bytes[4] = {0, 0, 0, 255};
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    int hi = hex::DigitValue(text[i]), lo = hex::DigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     bytes[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <vector>
+#include "Platform/Base/Hex.h"
 
 namespace plat {
 namespace {
@@ -9,24 +10,15 @@ namespace {
 constexpr std::string_view kHeader = "tavorine-prefs 1";
 
 void Escape(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     if (c > ' ' && c <= '~' && c != '%') {
       out += ch;
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      hex::AppendByte(out, c, hex::Case::Upper);
     }
   }
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 std::optional<std::string> Unescape(std::string_view s) {
@@ -36,7 +28,7 @@ std::optional<std::string> Unescape(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c == '%') {
       if (i + 2 >= s.size()) return std::nullopt;
-      const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+      const int hi = hex::DigitValue(s[i + 1]), lo = hex::DigitValue(s[i + 2]);
       if (hi < 0 || lo < 0) return std::nullopt;
       out += static_cast<char>(hi * 16 + lo);
       i += 2;

@@ -10,6 +10,7 @@
 
 #include "Tavorine/Hotfix/HotfixErrors.h"
 #include "Tavorine/Hotfix/HotfixTrustKey.h"
+#include "Platform/Base/Hex.h"
 
 namespace Tavorine {
 namespace {
@@ -18,13 +19,6 @@ constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kSignatureSize = 64;
 
 std::shared_ptr<evp_pkey_st> Own(EVP_PKEY* k) { return {k, EVP_PKEY_free}; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -51,7 +45,7 @@ ImageVerifier ImageVerifier::FromText(std::string_view keyText) {
       throw std::invalid_argument("the hot-fix public key must be PEM or 64 hex digits");
     std::array<unsigned char, kKeySize> raw{};
     for (std::size_t i = 0; i < kKeySize; ++i) {
-      int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
+      int hi = plat::hex::DigitValue(text[2 * i]), lo = plat::hex::DigitValue(text[2 * i + 1]);
       if (hi < 0 || lo < 0) throw std::invalid_argument("the hot-fix public key has a character that is not hex");
       raw[i] = static_cast<unsigned char>(hi * 16 + lo);
     }

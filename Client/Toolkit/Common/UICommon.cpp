@@ -37,24 +37,11 @@ void UICommon::ResetAnimation(plat::GameObject* go, const std::string& ani_name)
   ani->Stop(ani_name);
 }
 
-namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
+// The first six characters as RRGGBB; white when there are fewer or they are not hex digits.
 plat::Color UICommon::HexRGBToColor(const std::string& hex) {
   if (hex.size() < 6) return {1, 1, 1, 1};
-  float c[3];
-  for (int i = 0; i < 3; ++i) {
-    const int hi = HexDigit(hex[std::size_t(2 * i)]), lo = HexDigit(hex[std::size_t(2 * i + 1)]);
-    if (hi < 0 || lo < 0) return {1, 1, 1, 1};
-    c[i] = float(hi * 16 + lo) / 255.0f;
-  }
-  return {c[0], c[1], c[2], 1};
+  const std::optional<plat::Color32> c = plat::ParseHexColor(std::string_view(hex).substr(0, 6));
+  return c ? plat::Color(*c) : plat::Color{1, 1, 1, 1};
 }
 
 void UICommon::SetLocalEulerAngles(plat::GameObject* go, float z) {

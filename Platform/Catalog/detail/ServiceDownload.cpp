@@ -4,6 +4,7 @@
 #include "Platform/Catalog/Sha256.h"
 #include "Platform/Catalog/detail/Service.h"
 #include "Platform/Web/Web.h"
+#include "Platform/Base/Hex.h"
 
 namespace plat::catalog {
 namespace fs = std::filesystem;
@@ -25,7 +26,6 @@ struct DownloadJob {
 
 std::string UrlOf(const std::string& base, const std::string& file) {
   if (base.starts_with("file://")) return base + file;  // local paths are read as written
-  static const char* hex = "0123456789ABCDEF";
   std::string out = base;
   for (unsigned char c : file) {
     const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -34,8 +34,7 @@ std::string UrlOf(const std::string& base, const std::string& file) {
       out += char(c);
     } else {
       out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      hex::AppendByte(out, c, hex::Case::Upper);
     }
   }
   return out;

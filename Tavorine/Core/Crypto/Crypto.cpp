@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include "Platform/Base/Hex.h"
 
 namespace Tavorine::crypto {
 namespace {
@@ -139,15 +140,7 @@ bool SecureEquals(std::span<const std::uint8_t> a, std::span<const std::uint8_t>
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string ToHex(std::span<const std::uint8_t> data) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string s(data.size() * 2, '0');
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    s[2 * i] = kHex[data[i] >> 4];
-    s[2 * i + 1] = kHex[data[i] & 15];
-  }
-  return s;
-}
+std::string ToHex(std::span<const std::uint8_t> data) { return plat::hex::Encode(data); }
 
 Digest DeriveContextKey(std::string_view material, std::string_view applicationId, std::string_view scope,
                         std::string_view purpose) {

@@ -1,6 +1,7 @@
 #include "Tavorine/Core/Log/LogLevels.h"
 
 #include <log4cxx/logger.h>
+#include "Platform/Base/Hex.h"
 
 static_assert(LOG4CXX_LOGCHAR_IS_UTF8, "log4cxx must keep its text as UTF-8 std::string");
 
@@ -62,14 +63,11 @@ unsigned ByteOf(float channel) {
 }  // namespace
 
 std::string ColouredText(std::string_view message, const plat::Color& colour) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(message.size() + 35);
   out += "<b><color=#";
   for (float c : {colour.r, colour.g, colour.b}) {
-    const unsigned b = ByteOf(c);
-    out += kHex[b >> 4];
-    out += kHex[b & 0xF];
+    plat::hex::AppendByte(out, static_cast<std::uint8_t>(ByteOf(c)), plat::hex::Case::Upper);
   }
   out += '>';
   out += message;

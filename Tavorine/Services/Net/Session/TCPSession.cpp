@@ -6,6 +6,7 @@
 
 #include "Platform/Base/Console.h"
 #include "Tavorine/Services/Net/Session/TCPCommon.h"
+#include "Platform/Base/Hex.h"
 
 namespace Tavorine {
 
@@ -275,12 +276,10 @@ void TCPSession::Reset() {
 }
 
 std::string TCPSession::ToHexString(std::span<const std::uint8_t> bytes) {
-  static const char* digits = "0123456789ABCDEF";
   std::string s;
   s.reserve(bytes.size() * 3);
   for (std::uint8_t b : bytes) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
+    plat::hex::AppendByte(s, b, plat::hex::Case::Upper);
     s += ' ';
   }
   return s;
