@@ -1,6 +1,8 @@
 #include "Platform/Base/MainThread.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/MainThreadCheck.h"
 
 namespace plat {
 namespace {
@@ -87,5 +90,17 @@ bool MainThread::IsMainThread() {
   Q& q = Queue();
   return !q.bound.load(std::memory_order_acquire) || q.main == std::this_thread::get_id();
 }
+
+namespace detail {
+
+void CalledOffMainThread(const char* what) {
+  std::fprintf(stderr,
+               "%s is main thread only and was called from another thread: post the call to the main thread "
+               "with plat::MainThread::Post\n",
+               what);
+  std::abort();
+}
+
+}  // namespace detail
 
 }  // namespace plat

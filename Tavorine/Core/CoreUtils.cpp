@@ -4,6 +4,7 @@
 
 #include "Platform/Base/Console.h"
 #include "Platform/Base/MainThread.h"
+#include "Platform/Base/MainThreadCheck.h"
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
@@ -54,13 +55,20 @@ constexpr std::string_view kSafeAreaFallback = "0, 0, 0, 0, 1";
 
 }  // namespace
 
-#define TAV_SERVICE(Getter, I)                                               \
-  std::shared_ptr<I> CoreUtils::Getter() { return Lookup(C().Getter); }       \
-  void CoreUtils::Getter(std::shared_ptr<I> s) { C().Getter = std::move(s); }
+#define TAV_SERVICE(Getter, I)                  \
+  std::shared_ptr<I> CoreUtils::Getter() {      \
+    PLAT_MAIN_THREAD_ONLY("CoreUtils::" #Getter); \
+    return Lookup(C().Getter);                  \
+  }                                             \
+  void CoreUtils::Getter(std::shared_ptr<I> s) { \
+    PLAT_MAIN_THREAD_ONLY("CoreUtils::" #Getter); \
+    C().Getter = std::move(s);                  \
+  }
 TAV_CORE_SERVICES(TAV_SERVICE)
 #undef TAV_SERVICE
 
 void CoreUtils::ClearCore() {
+  PLAT_MAIN_THREAD_ONLY("CoreUtils::ClearCore");
   Cache& c = C();
 #define TAV_SERVICE_RESET(Getter, I) c.Getter.reset();
   TAV_CORE_SERVICES(TAV_SERVICE_RESET)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "Platform/Base/MainThreadCheck.h"
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Errors.h"
 
@@ -79,10 +80,12 @@ void PluginManager::EachPlugin(Fn&& fn) {
 }
 
 void PluginManager::BeforeInit() {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::BeforeInit");
   EachPlugin([](IPlugin& p) { p.BeforeInit(); });
 }
 
 void PluginManager::Init() {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::Init");
   initTime_ = WallClockMilliseconds();
   std::weak_ptr<PluginManager> self = weak_from_this();
   EachPlugin([&self](IPlugin& p) {
@@ -96,6 +99,7 @@ void PluginManager::Init() {
 }
 
 void PluginManager::AfterInit() {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::AfterInit");
   EachPlugin([](IPlugin& p) { p.AfterInit(); });
 }
 
@@ -113,21 +117,25 @@ struct PluginManager::Pass {
 // The frame passes call through the list's own pointers (no reference count taken per plug-in
 // per frame); a Pass keeps a plug-in removed meanwhile alive until the outermost pass ends.
 void PluginManager::Update() {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::Update");
   nowTime_ = WallClockMilliseconds();
   Pass pass(*this);
   for (std::size_t i = 0; i < plugins_.size(); ++i) plugins_[i].second->Update();
 }
 
 void PluginManager::LateUpdate() {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::LateUpdate");
   Pass pass(*this);
   for (std::size_t i = 0; i < plugins_.size(); ++i) plugins_[i].second->LateUpdate();
 }
 
 void PluginManager::BeforeShut() {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::BeforeShut");
   EachPlugin([](IPlugin& p) { p.BeforeShut(); });
 }
 
 void PluginManager::Shut() {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::Shut");
   // Keeps this manager alive to the end of the call even when Instance() held the last reference.
   std::shared_ptr<PluginManager> keep = weak_from_this().lock();
   struct Empty {
@@ -153,6 +161,7 @@ std::shared_ptr<IModule> PluginManager::FindModule(std::string_view strModuleNam
 }
 
 void PluginManager::Registered(std::shared_ptr<IPlugin> plugin) {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::Registered");
   if (!plugin) throw plat::ArgumentNullError("Registered: the plug-in is null");
   std::string name = plugin->GetPluginName();
   if (FindPlugin(name)) throw plat::DuplicateKeyError("a plug-in named " + name + " is already registered");
@@ -161,6 +170,7 @@ void PluginManager::Registered(std::shared_ptr<IPlugin> plugin) {
 }
 
 void PluginManager::UnRegistered(const std::shared_ptr<IPlugin>& plugin) {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::UnRegistered");
   if (!plugin) return;
   std::shared_ptr<IPlugin> keep = plugin;
   const std::string name = plugin->GetPluginName();
@@ -173,12 +183,14 @@ void PluginManager::UnRegistered(const std::shared_ptr<IPlugin>& plugin) {
 }
 
 void PluginManager::AddModule(std::string strModuleName, std::shared_ptr<IModule> pModule) {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::AddModule");
   if (modules_.contains(strModuleName))
     throw plat::DuplicateKeyError("a module is already registered under " + strModuleName);
   modules_.emplace(std::move(strModuleName), std::move(pModule));
 }
 
 void PluginManager::RemoveModule(std::string_view strModuleName) {
+  PLAT_MAIN_THREAD_ONLY("PluginManager::RemoveModule");
   auto it = modules_.find(strModuleName);
   if (it != modules_.end()) modules_.erase(it);
 }

@@ -8,6 +8,7 @@
 #include "Platform/Base/Console.h"
 #include "Platform/Base/Lifetime.h"
 #include "Platform/Base/MainThread.h"
+#include "Platform/Base/MainThreadCheck.h"
 
 using namespace plat;
 
@@ -147,6 +148,23 @@ TEST_F(MainThreadTest, DrainFromInsideATaskDoesNothing) {
   MainThread::Post([&] { ++runs; });
   EXPECT_EQ(MainThread::Drain(), 2u);
   EXPECT_EQ(runs, 2);
+}
+
+// Debug builds stop a "main thread only" call from another thread with a message naming it; the
+// main thread itself passes. (Release builds compile the check away.)
+TEST(MainThreadCheckDeathTest, DebugBuildsStopACallFromAnotherThread) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is compiled out of release builds";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        MainThread::Bind();
+        PLAT_MAIN_THREAD_ONLY("Thing::Call");
+        std::thread([] { PLAT_MAIN_THREAD_ONLY("Thing::Call"); }).join();
+      },
+      "Thing::Call is main thread only and was called from another thread: post the call");
+#endif
 }
 
 TEST(LifetimeTest, HandleEmptiesWhenObjectEndsAndComparesToNull) {
