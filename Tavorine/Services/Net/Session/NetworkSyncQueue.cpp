@@ -17,18 +17,18 @@ void NetworkSyncQueue::Append(Packet& packet) {
 }
 
 void NetworkSyncQueue::PushReceivePacket(Packet packet) {
-  std::lock_guard lk(locker);
+  plat::MutexLock lk(locker);
   Append(packet);
 }
 
 void NetworkSyncQueue::PushReceivePackets(std::span<Packet> packets) {
-  std::lock_guard lk(locker);
+  plat::MutexLock lk(locker);
   for (Packet& p : packets) Append(p);
 }
 
 bool NetworkSyncQueue::Refill() {
   if (ReceivePending() == 0) return false;  // nothing pushed: no lock taken
-  std::lock_guard lk(locker);
+  plat::MutexLock lk(locker);
   if (inHead_ == inCount_) return false;
   in_.swap(out_);
   outPos_ = inHead_;
@@ -38,7 +38,7 @@ bool NetworkSyncQueue::Refill() {
 }
 
 std::optional<Packet> NetworkSyncQueue::TakeFromProducerSide() {
-  std::lock_guard lk(locker);
+  plat::MutexLock lk(locker);
   if (inHead_ == inCount_) return std::nullopt;
   Packet p = std::move(in_[inHead_++]);
   MarkTaken();
@@ -62,7 +62,7 @@ bool NetworkSyncQueue::PushNetworkStateEvent(NETWORK_STATE e) {
 }
 
 int NetworkSyncQueue::ReceiveCapacityPower() const {
-  std::lock_guard lk(locker);
+  plat::MutexLock lk(locker);
   return reciveCapacityPower_;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Base/ThreadSafety.h"
 #include "Tavorine/Core/Containers/LockFreeQueue.h"
 #include "Tavorine/Core/Types/Packet.h"
 #include "Tavorine/Services/Net/Session/TCPCommon.h"
@@ -54,17 +55,17 @@ class NetworkSyncQueue {
   }
 
  private:
-  void Append(Packet& packet);  // locker held
+  void Append(Packet& packet) PLAT_REQUIRES(locker);
   bool Refill();
   std::optional<Packet> TakeFromProducerSide();
   void MarkTaken() { taken_.store(taken_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
-  mutable std::mutex locker;
+  mutable plat::Mutex locker;
   // The socket thread's side, under locker: slots [inHead_, inCount_) hold packets.
-  std::vector<Packet> in_;
-  std::size_t inHead_ = 0;
-  std::size_t inCount_ = 0;
-  int reciveCapacityPower_ = kInitialReceivePower;
+  std::vector<Packet> in_ PLAT_GUARDED_BY(locker);
+  std::size_t inHead_ PLAT_GUARDED_BY(locker) = 0;
+  std::size_t inCount_ PLAT_GUARDED_BY(locker) = 0;
+  int reciveCapacityPower_ PLAT_GUARDED_BY(locker) = kInitialReceivePower;
   std::atomic<std::size_t> pushed_{0};  // written under locker
 
   // The main thread's side: slots [outPos_, outCount_) hold packets.

@@ -32,31 +32,31 @@ const std::size_t kReceiveRingBytes = static_cast<std::size_t>(CircularBuffer::P
 TCPSession::TCPSession() : sendBuffer_(TCPCommon::SEND_BUFFERQUEUE_POWER) {}
 
 TCPSession::~TCPSession() {
-  std::lock_guard ll(linkLock_);
+  plat::MutexLock ll(linkLock_);
   if (link_) CloseSocket(link_->socket);
 }
 
 void TCPSession::SetClientSession(std::weak_ptr<IClientSession> client_session) {
-  std::lock_guard rl(receiveLock_);
+  plat::MutexLock rl(receiveLock_);
   clientSession_ = std::move(client_session);
 }
 
 void TCPSession::SetProtocolResolver(std::shared_ptr<IProtocolResolver> protocolResolver) {
-  std::lock_guard rl(receiveLock_);
+  plat::MutexLock rl(receiveLock_);
   protocolResolver_ = std::move(protocolResolver);
 }
 
 bool TCPSession::IsCurrent(const LinkPtr& l) {
-  std::lock_guard ll(linkLock_);
+  plat::MutexLock ll(linkLock_);
   return l && link_ == l;
 }
 
 // ---- connection start ----
 
 void TCPSession::OnConnectCompleted(asio::ip::tcp::socket socket) {
-  std::lock_guard rl(receiveLock_);
-  std::lock_guard sl(sendingBufferLock_);
-  std::lock_guard ll(linkLock_);
+  plat::MutexLock rl(receiveLock_);
+  plat::MutexLock sl(sendingBufferLock_);
+  plat::MutexLock ll(linkLock_);
   if (readQueueBuffer_.empty()) {
     readQueueBuffer_.resize(kReceiveRingBytes);
     sendArgs_.resize(TCPCommon::SEND_BUFFER_SIZE);
@@ -71,11 +71,11 @@ void TCPSession::OnConnect() {
   sessionState_.store(CONNECTED, std::memory_order_release);
   std::shared_ptr<IClientSession> cs;
   {
-    std::lock_guard rl(receiveLock_);
+    plat::MutexLock rl(receiveLock_);
     cs = clientSession_.lock();
   }
   if (cs) cs->OnConnected();
-  std::lock_guard ll(linkLock_);
+  plat::MutexLock ll(linkLock_);
   if (link_) {
     std::error_code ignored;
     link_->socket.non_blocking(true, ignored);
@@ -87,7 +87,7 @@ void TCPSession::OnConnect() {
 void TCPSession::ReceiveRequest() {
   LinkPtr l;
   {
-    std::lock_guard ll(linkLock_);
+    plat::MutexLock ll(linkLock_);
     l = link_;
   }
   if (l) ReceiveOn(l);
@@ -99,12 +99,12 @@ void TCPSession::ReceiveOn(const LinkPtr& l) {
   {
     // Never read more than the ring can take: a pending incomplete frame plus a full read must
     // not overflow a ring that the frame format itself fits in.
-    std::lock_guard rl(receiveLock_);
+    plat::MutexLock rl(receiveLock_);
     at = receiveStored_;
     room = std::min(static_cast<std::size_t>(TCPCommon::RECV_BUFFER_SIZE), kReceiveRingBytes - 1 - at);
   }
   if (room == 0) return;  // a full ring has already ended the link
-  std::lock_guard ll(linkLock_);
+  plat::MutexLock ll(linkLock_);
   if (link_ != l) return;
   l->socket.async_read_some(asio::buffer(readQueueBuffer_.data() + at, room),
                             [self = weak_from_this(), l](const std::error_code& ec, std::size_t n) {
@@ -115,7 +115,7 @@ void TCPSession::ReceiveOn(const LinkPtr& l) {
 void TCPSession::OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes) {
   Pass pass = Pass::Next;
   {
-    std::lock_guard rl(receiveLock_);
+    plat::MutexLock rl(receiveLock_);
     if (!IsCurrent(l)) return;  // a completion of a socket this session no longer uses
     if (ec || bytes == 0) {
       const std::size_t pending = receiveStored_;
@@ -199,7 +199,7 @@ void TCPSession::FlushStaged(const std::shared_ptr<IClientSession>& cs) {
 
 void TCPSession::SendRequest(std::span<const std::uint8_t> packet) {
   if (packet.empty() || sessionState() != CONNECTED) return;
-  std::lock_guard sl(sendingBufferLock_);
+  plat::MutexLock sl(sendingBufferLock_);
   const bool idle = sendBuffer_.GetStoredSize() == 0;  // else a send is in flight and flushes on
   if (!sendBuffer_.Write(packet)) {
     plat::Console::Warning("send ring full (" + std::to_string(sendBuffer_.GetStoredSize()) + " bytes waiting): packet of " +
@@ -214,7 +214,7 @@ void TCPSession::SendFlushLocked() {
   const int k = std::min(sendBuffer_.GetStoredSize(), TCPCommon::SEND_BUFFER_SIZE);
   if (k <= 0) return;
   sendBuffer_.Peek({sendArgs_.data(), static_cast<std::size_t>(k)});
-  std::lock_guard ll(linkLock_);
+  plat::MutexLock ll(linkLock_);
   if (!link_) return;
   LinkPtr l = link_;
   l->socket.async_write_some(asio::buffer(sendArgs_.data(), static_cast<std::size_t>(k)),
@@ -230,7 +230,7 @@ void TCPSession::OnSendCompleted(const LinkPtr& l, const std::error_code& ec, st
       plat::Console::Warning("send failed, disconnected: " + (ec ? ec.message() : std::string("0 bytes sent")));
     return;
   }
-  std::lock_guard sl(sendingBufferLock_);
+  plat::MutexLock sl(sendingBufferLock_);
   if (!IsCurrent(l)) return;
   sendBuffer_.Remove(static_cast<int>(bytes));
   if (sendBuffer_.GetStoredSize() > 0) SendFlushLocked();
@@ -242,7 +242,7 @@ void TCPSession::Disconnect() {
   sessionState_.store(DISCONNECTED, std::memory_order_release);
   LinkPtr l;
   {
-    std::lock_guard ll(linkLock_);
+    plat::MutexLock ll(linkLock_);
     l = link_;
   }
   if (l) OnDisconnect(l);
@@ -250,11 +250,11 @@ void TCPSession::Disconnect() {
 
 bool TCPSession::OnDisconnect(const LinkPtr& l) {
   std::shared_ptr<IClientSession> cs;
-  std::lock_guard rl(receiveLock_);
+  plat::MutexLock rl(receiveLock_);
   {
-    std::lock_guard sl(sendingBufferLock_);
+    plat::MutexLock sl(sendingBufferLock_);
     {
-      std::lock_guard ll(linkLock_);
+      plat::MutexLock ll(linkLock_);
       if (!l || link_ != l) return false;
       CloseSocket(l->socket);
       link_.reset();

@@ -15,6 +15,8 @@
 
 #include <asio/ip/tcp.hpp>
 
+#include "Platform/Base/ThreadSafety.h"
+
 #include "Tavorine/Services/Net/Session/CircularBuffer.h"
 #include "Tavorine/Services/Net/Session/IClientSession.h"
 #include "Tavorine/Services/Net/Session/IProtocolResolver.h"
@@ -55,35 +57,37 @@ class TCPSession : public std::enable_shared_from_this<TCPSession> {
   bool IsCurrent(const LinkPtr& l);
   void ReceiveOn(const LinkPtr& l);
   void OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);
-  Pass OnProcessReceive(std::size_t bytes);
-  Pass SplitFrames(const std::shared_ptr<IClientSession>& cs);
-  void Stage(std::span<const std::uint8_t> payload);
-  void FlushStaged(const std::shared_ptr<IClientSession>& cs);
-  void SendFlushLocked();
+  Pass OnProcessReceive(std::size_t bytes) PLAT_REQUIRES(receiveLock_);
+  Pass SplitFrames(const std::shared_ptr<IClientSession>& cs) PLAT_REQUIRES(receiveLock_);
+  void Stage(std::span<const std::uint8_t> payload) PLAT_REQUIRES(receiveLock_);
+  void FlushStaged(const std::shared_ptr<IClientSession>& cs) PLAT_REQUIRES(receiveLock_);
+  void SendFlushLocked() PLAT_REQUIRES(sendingBufferLock_);
   void OnSendCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);
   // The one way a link ends: close it, clear the rings, tell the client session. Only the first
   // caller for a link gets through; false for a stale or already ended link.
   bool OnDisconnect(const LinkPtr& l);
-  void Reset();
+  void Reset() PLAT_REQUIRES(receiveLock_, sendingBufferLock_);
 
   // Lock order: receiveLock_, then sendingBufferLock_, then linkLock_.
-  std::mutex receiveLock_;  // receive ring, staged packets, splitter, client session
+  plat::Mutex receiveLock_;  // receive ring, staged packets, splitter, client session
   // The receive ring: 2^RECV_BUFFERQUEUE_POWER bytes holding at most one less, the stored bytes
-  // at [0, receiveStored_); a read fills the space after them.
+  // at [0, receiveStored_); a read fills the space after them. Its storage is made once, under
+  // all three locks, and the bytes after the stored ones belong to the read in flight, which is
+  // why it carries no annotation.
   std::vector<std::uint8_t> readQueueBuffer_;
-  std::size_t receiveStored_ = 0;
-  std::vector<Packet> staged_;  // one read's packets; their storage is recycled
-  std::size_t stagedCount_ = 0;
-  Packet splitScratch_;  // for splitters that make packets
-  std::shared_ptr<IProtocolResolver> protocolResolver_;
-  std::weak_ptr<IClientSession> clientSession_;
+  std::size_t receiveStored_ PLAT_GUARDED_BY(receiveLock_) = 0;
+  std::vector<Packet> staged_ PLAT_GUARDED_BY(receiveLock_);  // one read's packets; their storage is recycled
+  std::size_t stagedCount_ PLAT_GUARDED_BY(receiveLock_) = 0;
+  Packet splitScratch_ PLAT_GUARDED_BY(receiveLock_);  // for splitters that make packets
+  std::shared_ptr<IProtocolResolver> protocolResolver_ PLAT_GUARDED_BY(receiveLock_);
+  std::weak_ptr<IClientSession> clientSession_ PLAT_GUARDED_BY(receiveLock_);
 
-  std::mutex sendingBufferLock_;  // send ring and the send operation's buffer
-  CircularBuffer sendBuffer_;
-  std::vector<std::uint8_t> sendArgs_;
+  plat::Mutex sendingBufferLock_;  // send ring and the send operation's buffer
+  CircularBuffer sendBuffer_ PLAT_GUARDED_BY(sendingBufferLock_);
+  std::vector<std::uint8_t> sendArgs_ PLAT_GUARDED_BY(sendingBufferLock_);
 
-  std::mutex linkLock_;  // the current link and every call on its socket
-  LinkPtr link_;
+  plat::Mutex linkLock_;  // the current link and every call on its socket
+  LinkPtr link_ PLAT_GUARDED_BY(linkLock_);
 
   std::atomic<SESSION_STATE> sessionState_{NONE};
 };
