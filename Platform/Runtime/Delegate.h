@@ -45,6 +45,9 @@ class DelegateCore {
   virtual std::size_t Arity() const = 0;
   // Arguments are read with As and the result boxed; MissingMemberError on a wrong count.
   virtual Value DynamicInvoke(std::span<const Value> args) const = 0;
+  // Asked before a dynamic callback is adapted to the typed callback `sig` (a script function
+  // handed where the host takes a callback of that shape); raises when the shape is refused.
+  virtual void Admit(const std::type_info& sig) const { (void)sig; }
 
   bool SameAs(const DelegateCore& o) const { return this == &o || (keyed_ && o.keyed_ && key_ == o.key_); }
   // What an adapter of this callback is keyed by: its own key, or its address when it has none.
@@ -250,6 +253,7 @@ struct ValueTraits<Delegate<R(A...)>> {
       v.ThrowCast("System.Delegate");
     }
     if (core->Signature() == typeid(R(A...))) return D(std::static_pointer_cast<const typename D::Core>(core));
+    core->Admit(typeid(R(A...)));
     return D::WithKey(
         [core](A... a) -> R {
           std::array<Value, sizeof...(A)> args{Value(a)...};

@@ -18,6 +18,13 @@ void BehaviourBinder::Reflect(plat::TypeBuilder<BehaviourBinder>& t) {
         return b.GetHotFixComponent(*type);
       })
       .Names({"type"});
+  // The hooks, so a module class deriving from the binder can call the framework's own.
+  PLAT_METHOD(t, Update);
+  PLAT_METHOD(t, FixedUpdate);
+  PLAT_METHOD(t, LateUpdate);
+  PLAT_METHOD(t, OnDestroy);
+  PLAT_METHOD(t, OnBecameVisible);
+  PLAT_METHOD(t, OnBecameInvisible);
 }
 
 std::shared_ptr<ScenoLikeEntity> BehaviourBinder::AddHotFixComponent(std::shared_ptr<ScenoLikeEntity> tmp) {

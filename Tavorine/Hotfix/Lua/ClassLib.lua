@@ -12,6 +12,7 @@
 --   Game.static.count = 0                             -- static field (Game.count reads it)
 --
 --   local View = class("Hotfix.MainView", "Tavorine.GameView")   -- a framework base class
+--   function View:BindUI() hotfix.base(self):BindUI() end         -- the framework's own BindUI
 --   local Inner = class("Hotfix.Outer+Inner")        -- a nested type
 --   local Rank = enum("Hotfix.Rank", { "Recruit", { "Veteran", 5 }, "Elite" })   -- 0, 5, 6
 --   field(Hero, "id", "int", { primaryKey = true })  -- typed fields for data and JSON binding
@@ -20,7 +21,9 @@
 -- adds an overload instead of replacing. `C.new(...)` creates an object with the constructor of
 -- that many parameters; a class without constructors has the parameterless one, which runs its
 -- base's. A constructor calls a base constructor itself: `Base.ctor(self, n)`. An object's text
--- form is its method ToString() when it has one, else its class's full name.
+-- form is its method ToString() when it has one, else its class's full name. An object of a class
+-- with a framework base reads and writes the framework class's fields (self.transform) and calls
+-- its operations (self:Update() when the module class declares no Update) through its bridge.
 local native = ...
 
 local type, select, error, next, pairs, ipairs, tostring = type, select, error, next, pairs, ipairs, tostring
@@ -242,6 +245,19 @@ local function class(name, base)
       return name
     end,
   }
+  if frameworkBase then
+    -- The framework class's members are the bridge's: read through it when the module class has
+    -- no method of that name, written to it when the framework class has such a field.
+    local vt, fget, fset = R.vt, native.frameworkGet, native.frameworkSet
+    R.inst.__index = function(o, k)
+      local f = vt[k]
+      if f ~= nil then return f end
+      return fget(o, k)
+    end
+    R.inst.__newindex = function(o, k, v)
+      if not fset(o, k, v) then rawset(o, k, v) end
+    end
+  end
   R.new = function(...) return construct(R, select("#", ...), ...) end
   R.ctor = function(self, ...) return runCtor(R, self, select("#", ...), ...) end
   must(2, native.defineType(C, R))

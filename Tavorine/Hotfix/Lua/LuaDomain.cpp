@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"
 #include "Tavorine/Hotfix/Lua/ClassLib.h"
@@ -230,6 +231,39 @@ void LuaDomain::CallResolvedInto(int fn, const LuaObject* self, std::span<const 
   for (const plat::Value& a : args) PushValue(L_, a);
   lua::ProtectedCall(L_, n, result ? 1 : 0, handler);
   if (result && lua_type(L_, -1) != LUA_TNIL) *result = ReadValue(L_, -1);  // most calls: no conversion
+}
+
+void LuaDomain::CallBridged(int fn, const plat::Object* bridge, std::span<const plat::Value> args,
+                            plat::Value* result) {
+  if (!args.empty() && !lua_checkstack(L_, int(args.size()) + 6))
+    throw ScriptError("too many arguments for the Lua stack");
+  int handler = lua::PushHandler(L_);
+  lua::StackGuard guard(L_, handler - 1);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, fn);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, instancesRef_);
+  if (lua_rawgetp(L_, -1, bridge) != LUA_TTABLE)
+    throw plat::InvalidOperationError("the module object of this bridge is gone");
+  lua_remove(L_, -2);
+  for (const plat::Value& a : args) PushValue(L_, a);
+  lua::ProtectedCall(L_, int(args.size()) + 1, result ? 1 : 0, handler);
+  if (result && lua_type(L_, -1) != LUA_TNIL) *result = ReadValue(L_, -1);
+}
+
+plat::Object* LuaDomain::BridgeAt(lua_State* L, int idx) const {
+  if (lua_type(L, idx) != LUA_TTABLE) return nullptr;
+  idx = lua_absindex(L, idx);
+  lua::StackGuard guard(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, bridgesRef_);
+  lua_pushvalue(L, idx);
+  lua_rawget(L, -2);
+  return lua::BridgeIn(L, -1);
+}
+
+bool LuaDomain::HasBridgeFactory(const plat::Type& frameworkBase) const {
+  for (const plat::Type* t = &frameworkBase; t; t = t->Base())
+    for (const auto& [base, f] : factories_)
+      if (base == t) return true;
+  return false;
 }
 
 const LuaObject* LuaDomain::Own(const plat::Value& v) const {

@@ -17,6 +17,7 @@
 
 #include "Platform/Runtime/Object.h"
 #include "Platform/Runtime/Value.h"
+#include "Tavorine/Hotfix/Lua/LuaBindings.h"
 #include "Tavorine/Hotfix/Lua/LuaClass.h"
 
 struct lua_State;
@@ -69,6 +70,9 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
   // calls).
   void CallResolvedInto(int fn, const LuaObject* self, std::span<const plat::Value> args, plat::Value* result);
   std::uint64_t Generation() const { return generation_; }
+  // Runs the resolved method `fn` on the script object that `bridge` (a bridge of this domain)
+  // stands for: how a bridge forwards a framework operation to its module's override.
+  void CallBridged(int fn, const plat::Object* bridge, std::span<const plat::Value> args, plat::Value* result);
 
   // The object of this domain a value holds (a script object of a live handle), else null.
   const LuaObject* Own(const plat::Value& v) const;
@@ -80,6 +84,11 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
   std::string TextOf(const LuaObject& o);
 
   void AddBridgeFactory(const plat::Type& frameworkBase, BridgeFactory make);
+  // Whether module classes may derive from `frameworkBase` (an adaptor covers it or a base of it).
+  bool HasBridgeFactory(const plat::Type& frameworkBase) const;
+  // What the interpreter set-up registered (adaptors, shapes, convertors, value types...).
+  LuaBindings& Bindings() { return bindings_; }
+  const LuaBindings& Bindings() const { return bindings_; }
 
   struct TypeMemory {
     const plat::Type* type;
@@ -98,6 +107,8 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
   plat::Value DefineField(lua_State* L, int classIdx, std::string name, int typeIdx, std::uint32_t flags);
   void DefineMethod(lua_State* L, int classIdx, std::string name, std::size_t arity, bool isStatic);
   void MakeBridge(lua_State* L, int objIdx, int classIdx);
+  // The bridge of the script object at idx; null when it has none.
+  plat::Object* BridgeAt(lua_State* L, int idx) const;
   // Calls a Lua function the host holds a reference to.
   plat::Value CallFunction(int ref, std::span<const plat::Value> args);
   void Unref(int ref);
@@ -122,6 +133,7 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
   std::unordered_map<const void*, LuaClass*> byTable_, byMeta_;
   std::unordered_map<const plat::Type*, LuaClass*> byType_;
   std::vector<std::pair<const plat::Type*, BridgeFactory>> factories_;
+  LuaBindings bindings_;
 };
 
 }  // namespace Tavorine

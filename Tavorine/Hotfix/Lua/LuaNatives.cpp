@@ -162,8 +162,14 @@ int CallMember(lua_State* L) {
   plat::Value receiver;
   if (!type) {
     const plat::Value* self = ToBox(L, 1);
-    if (!self) throw std::invalid_argument(fmt::format("call {} with ':' on a host object", name));
-    receiver = *self;
+    // A module object whose class derives from a framework class: the member is its bridge's.
+    if (!self && d.BridgeAt(L, 1)) {
+      receiver = d.FrameworkSide(d.ReadValue(L, 1));
+    } else if (!self) {
+      throw std::invalid_argument(fmt::format("call {} with ':' on a host object", name));
+    } else {
+      receiver = *self;
+    }
     if (receiver.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
     type = receiver.GetType();
     if (!type) throw std::invalid_argument(fmt::format("a {} has no members", plat::KindName(receiver.Kind())));
@@ -255,6 +261,118 @@ int Offers(lua_State* L) {
   return 1;
 }
 
+// ---- module objects of classes with a framework base ----
+
+// obj.k when the module class has no method k: the bridge's framework member k, else nil (an
+// own field not set yet).
+int FrameworkGet(lua_State* L) {
+  LuaDomain& d = DomainOf(L);
+  plat::Object* bridge = d.BridgeAt(L, 1);
+  if (!bridge || lua_type(L, 2) != LUA_TSTRING) {
+    lua_pushnil(L);
+    return 1;
+  }
+  std::string key = StringArg(L, 2, "a member name");
+  switch (plat::byname::Resolve(bridge->GetType(), key, false)) {
+    case plat::byname::MemberKind::None: lua_pushnil(L); return 1;
+    case plat::byname::MemberKind::Method: PushCaller(L, key, nullptr); return 1;
+    default: break;
+  }
+  plat::Value self = d.FrameworkSide(d.ReadValue(L, 1));
+  d.PushValue(L, plat::byname::Get(self, key));
+  return 1;
+}
+
+// obj.k = v: the bridge's framework field or property k when there is one (true), else false
+// and the class library stores an own field.
+int FrameworkSet(lua_State* L) {
+  LuaDomain& d = DomainOf(L);
+  plat::Object* bridge = d.BridgeAt(L, 1);
+  bool framework = false;
+  if (bridge && lua_type(L, 2) == LUA_TSTRING) {
+    std::string key = StringArg(L, 2, "a member name");
+    const auto kind = plat::byname::Resolve(bridge->GetType(), key, false);
+    framework = kind == plat::byname::MemberKind::Field || kind == plat::byname::MemberKind::Property;
+    if (framework) {
+      plat::Value self = d.FrameworkSide(d.ReadValue(L, 1));
+      plat::Value value = d.ReadValue(L, 3);
+      plat::byname::Set(self, key, value);
+    }
+  }
+  lua_pushboolean(L, framework);
+  return 1;
+}
+
+// hotfix.base(obj): the framework side of a module object, whose operations are the framework
+// class's: an override calls hotfix.base(self):Update() for the framework's own Update.
+int Base(lua_State* L) {
+  LuaDomain& d = DomainOf(L);
+  if (!d.BridgeAt(L, 1)) throw std::invalid_argument("hotfix.base: not an object of a class with a framework base");
+  PushBox(L, d.FrameworkSide(d.ReadValue(L, 1)));
+  return 1;
+}
+
+// ---- operators of the math value types (once the interpreter set-up bound them) ----
+
+const plat::Value* MathOperand(lua_State* L, int idx, plat::ValueKind& kind) {
+  const plat::Value* v = ToBox(L, idx);
+  if (!v) return nullptr;
+  kind = v->Kind();
+  if (kind != plat::ValueKind::Vector2 && kind != plat::ValueKind::Vector3 && kind != plat::ValueKind::Quaternion)
+    throw std::invalid_argument(fmt::format("a {} has no arithmetic operators", plat::KindName(kind)));
+  if (!DomainOf(L).Bindings().ValueTypeBound(kind))
+    throw std::invalid_argument(fmt::format(
+        "plat.{} values have no operators in Lua until the interpreter set-up registers their value-type binder",
+        plat::KindName(kind)));
+  return v;
+}
+
+float Number(lua_State* L, int idx, const char* op) {
+  if (lua_type(L, idx) != LUA_TNUMBER) throw std::invalid_argument(fmt::format("'{}' needs a number here", op));
+  return float(lua_tonumber(L, idx));
+}
+
+template <class T>
+void PushMath(lua_State* L, const T& v) {
+  PushBox(L, plat::Value(v));
+}
+
+enum class Op { Add, Sub, Mul, Div, Unm };
+
+template <Op O>
+int MathOp(lua_State* L) {
+  using K = plat::ValueKind;
+  constexpr const char* name = O == Op::Add ? "+" : O == Op::Sub ? "-" : O == Op::Mul ? "*" : O == Op::Div ? "/" : "-";
+  K ka = K::Null, kb = K::Null;
+  const plat::Value* a = MathOperand(L, 1, ka);
+  const plat::Value* b = O == Op::Unm ? nullptr : MathOperand(L, 2, kb);
+  auto both = [&](K k) { return a && b && ka == k && kb == k; };
+  if constexpr (O == Op::Unm) {
+    if (ka == K::Vector3) return PushMath(L, -*a->Get<plat::Vector3>()), 1;
+    if (ka == K::Vector2) return PushMath(L, -*a->Get<plat::Vector2>()), 1;
+  } else if constexpr (O == Op::Add) {
+    if (both(K::Vector3)) return PushMath(L, *a->Get<plat::Vector3>() + *b->Get<plat::Vector3>()), 1;
+    if (both(K::Vector2)) return PushMath(L, *a->Get<plat::Vector2>() + *b->Get<plat::Vector2>()), 1;
+  } else if constexpr (O == Op::Sub) {
+    if (both(K::Vector3)) return PushMath(L, *a->Get<plat::Vector3>() - *b->Get<plat::Vector3>()), 1;
+    if (both(K::Vector2)) return PushMath(L, *a->Get<plat::Vector2>() - *b->Get<plat::Vector2>()), 1;
+  } else if constexpr (O == Op::Mul) {
+    if (both(K::Quaternion)) return PushMath(L, *a->Get<plat::Quaternion>() * *b->Get<plat::Quaternion>()), 1;
+    if (a && b && ka == K::Quaternion && kb == K::Vector3)
+      return PushMath(L, *a->Get<plat::Quaternion>() * *b->Get<plat::Vector3>()), 1;
+    if (a && !b && ka == K::Vector3) return PushMath(L, *a->Get<plat::Vector3>() * Number(L, 2, name)), 1;
+    if (!a && b && kb == K::Vector3) return PushMath(L, Number(L, 1, name) * *b->Get<plat::Vector3>()), 1;
+    if (a && !b && ka == K::Vector2) return PushMath(L, *a->Get<plat::Vector2>() * Number(L, 2, name)), 1;
+    if (!a && b && kb == K::Vector2) return PushMath(L, *b->Get<plat::Vector2>() * Number(L, 1, name)), 1;
+  } else if constexpr (O == Op::Div) {
+    if (a && !b && ka == K::Vector3) return PushMath(L, *a->Get<plat::Vector3>() / Number(L, 2, name)), 1;
+    if (a && !b && ka == K::Vector2) return PushMath(L, *a->Get<plat::Vector2>() / Number(L, 2, name)), 1;
+  }
+  throw std::invalid_argument(fmt::format("'{}' is not defined for a {} and a {}", name,
+                                          a ? plat::KindName(ka) : luaL_typename(L, 1),
+                                          O == Op::Unm ? "nothing" : b ? plat::KindName(kb) : luaL_typename(L, 2)));
+}
+
 int BridgeGc(lua_State* L) {
   if (auto* b = static_cast<BridgeBox*>(luaL_testudata(L, 1, kBridgeMeta))) b->~BridgeBox();
   return 0;
@@ -278,6 +396,11 @@ void OpenBoxes(lua_State* L) {
   SetFn(L, "__index", Guarded<BoxIndex>);
   SetFn(L, "__newindex", Guarded<BoxNewIndex>);
   SetFn(L, "__call", Guarded<BoxCall>);
+  SetFn(L, "__add", Guarded<MathOp<Op::Add>>);
+  SetFn(L, "__sub", Guarded<MathOp<Op::Sub>>);
+  SetFn(L, "__mul", Guarded<MathOp<Op::Mul>>);
+  SetFn(L, "__div", Guarded<MathOp<Op::Div>>);
+  SetFn(L, "__unm", Guarded<MathOp<Op::Unm>>);
   lua_pop(L, 1);
   luaL_newmetatable(L, kBridgeMeta);
   SetFn(L, "__gc", BridgeGc);
@@ -293,11 +416,14 @@ void PushNatives(lua_State* L) {
   SetFn(L, "defineField", Soft<DefineField>);
   SetFn(L, "defineMethod", Soft<DefineMethod>);
   SetFn(L, "bridge", Soft<MakeBridge>);
+  SetFn(L, "frameworkGet", Guarded<FrameworkGet>);
+  SetFn(L, "frameworkSet", Guarded<FrameworkSet>);
   SetFn(L, "log", Guarded<Log>);
   lua_newtable(L);
   SetFn(L, "isnull", Guarded<IsNull>);
   SetFn(L, "type", Guarded<TypeByName>);
   SetFn(L, "offers", Guarded<Offers>);
+  SetFn(L, "base", Guarded<Base>);
   lua_pushvalue(L, -1);
   lua_setglobal(L, "hotfix");
   lua_setfield(L, -2, "api");

@@ -39,6 +39,10 @@ class LuaFunction final : public plat::DelegateCore {
     if (!d) throw plat::InvalidOperationError("the interpreter of this Lua function is gone");
     return d->CallFunction(ref_, args);
   }
+  // After the interpreter set-up, only the shapes it registered.
+  void Admit(const std::type_info& sig) const override {
+    if (auto d = domain_.lock()) d->Bindings().Admit(sig);
+  }
   std::uint64_t Serial() const { return serial_; }
   int Ref() const { return ref_; }
 

@@ -1,63 +1,53 @@
 #pragma once
-// The framework-side objects that stand for game-rules module classes deriving from GameView or
-// UIPopValue (the interpreter's bridges). Each virtual runs the module class's method of the same
-// name and parameter count when the module class declares one, else the framework's own body.
-// The hot-fix host makes them when it creates such an object and tells each how to reach its
-// script object (SetScript), for example:
-//
-//   domain->AddBridgeFactory(GameView::StaticType(), [w = domain->weak_from_this()](const plat::Type& t) {
-//     auto a = std::make_unique<GameViewAdaptor>(t);
-//     a->SetScript([w, raw = a.get()] { auto d = w.lock(); return d ? plat::Value(d->InstanceOf(raw)) : plat::Value(); });
-//     return a;
-//   });
-#include <functional>
-
-#include "Platform/Runtime/Value.h"
+// The cross-binding adaptors of the window views and back-key handlers: each nested Adaptor is
+// the bridge of a game-rules module class deriving from GameView or UIPopValue. Its virtuals run
+// the module class's method of the same name and parameter count when the module class declares
+// one (BridgeLink), else the framework's own body (views) or false (back-key handlers). The view
+// operations carry re-entry marks, so an override that calls hotfix.base(self):BindUI() runs the
+// framework's BindUI once.
+#include "Tavorine/Hotfix/Lua/BridgeLink.h"
 #include "Tavorine/Services/UI/GameView.h"
 
 namespace Tavorine {
 
-namespace detail {
-// Calls the module's own `method` on `script`; false (nothing ran) when the module class does
-// not declare it, so the caller runs the framework body.
-bool CallModuleMethod(const plat::Type& moduleType, const plat::Value& script, std::string_view method,
-                      std::span<const plat::Value> args, plat::Value& result);
-}  // namespace detail
+struct GameViewAdaptor {
+  static const plat::Type& BaseType() { return GameView::StaticType(); }
 
-class GameViewAdaptor final : public GameView {
-  PLAT_TYPE(GameViewAdaptor, GameView, "Tavorine.GameViewAdaptor")
+  class Adaptor final : public GameView {
+    PLAT_TYPE(Adaptor, GameView, "Tavorine.GameViewAdaptor+Adaptor")
 
- public:
-  GameViewAdaptor() = default;
-  explicit GameViewAdaptor(const plat::Type& moduleType) : moduleType_(&moduleType) {}
-  void SetScript(std::function<plat::Value()> script) { script_ = std::move(script); }
+   public:
+    Adaptor() = default;
+    BridgeLink link;
 
-  void LoadUI(Action action) override;
-  void BindUI() override;
-  void BindSingleUI(plat::GameObject* obj) override;
-  void OnViewStart() override;
-  void OnViewDestroy() override;
-  std::string ToString() const override;
+    void LoadUI(Action action) override;
+    void BindUI() override;
+    void BindSingleUI(plat::GameObject* obj) override;
+    void OnViewStart() override;
+    void OnViewDestroy() override;
+    std::string ToString() const override { return link.Linked() ? link.Text() : GameView::ToString(); }
 
- private:
-  bool Call(std::string_view method, std::span<const plat::Value> args);
-  const plat::Type* moduleType_ = nullptr;
-  std::function<plat::Value()> script_;
+   private:
+    BridgeLink::Slot mLoadUI, mBindUI, mBindSingleUI, mOnViewStart, mOnViewDestroy;
+  };
 };
 
-class UIPopValueAdaptor final : public UIPopValue {
-  PLAT_TYPE(UIPopValueAdaptor, UIPopValue, "Tavorine.UIPopValueAdaptor")
+struct UIPopValueAdaptor {
+  static const plat::Type& BaseType() { return UIPopValue::StaticType(); }
 
- public:
-  UIPopValueAdaptor() = default;
-  explicit UIPopValueAdaptor(const plat::Type& moduleType) : moduleType_(&moduleType) {}
-  void SetScript(std::function<plat::Value()> script) { script_ = std::move(script); }
-  // False when the module class has no InvokePopMethod.
-  bool InvokePopMethod() override;
+  class Adaptor final : public UIPopValue {
+    PLAT_TYPE(Adaptor, UIPopValue, "Tavorine.UIPopValueAdaptor+Adaptor")
 
- private:
-  const plat::Type* moduleType_ = nullptr;
-  std::function<plat::Value()> script_;
+   public:
+    Adaptor() = default;
+    BridgeLink link;
+    // False when the module class has no InvokePopMethod.
+    bool InvokePopMethod() override;
+    std::string ToString() const override { return link.Linked() ? link.Text() : UIPopValue::ToString(); }
+
+   private:
+    BridgeLink::Slot mInvokePopMethod;
+  };
 };
 
 }  // namespace Tavorine

@@ -119,7 +119,7 @@ std::shared_ptr<GameView> ViewBinder::GetHotFixViewComponent(const plat::Type* t
     // The text form of a module view is its module's; a framework view's is its full name.
     std::string text = plat::Value(v).ToString();
     const std::size_t dot = text.rfind('.');
-    if (dot != std::string::npos) text = text.substr(dot + 1);
+    if (dot != std::string::npos && dot > 0) text = text.substr(dot + 1);  // ".X" stays whole
     if (text == type->Name()) return v;
   }
   return nullptr;

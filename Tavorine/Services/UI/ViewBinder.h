@@ -15,7 +15,7 @@ namespace Tavorine {
 
 class GameView;
 
-class ViewBinder final : public BehaviourBinder {
+class ViewBinder : public BehaviourBinder {
   PLAT_COMPONENT(ViewBinder, BehaviourBinder, "Tavorine.ViewBinder")
 
  public:

@@ -3,6 +3,7 @@
 
 #include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "Tavorine/Core/Interfaces/IHotFixService.h"
+#include "Tavorine/Hotfix/Bind/HotfixBind.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
 #include "Tavorine/Hotfix/Lua/LuaDomain.h"
@@ -45,6 +46,9 @@ end
 function Windows.static.AddBack(ui) ui:AddUIPopStack(Back.new()) end
 function Windows.static.Clear(ui) ui:ClearUIPopStack() end
 function Windows.static.Log() return table.concat(Log, ";") end
+-- The interpreter set-up, then a listener of the window-shown shape.
+function Windows.static.SetUp(domain) hotfix.type("HotfixBind.HotfixBind").Init(domain) end
+function Windows.static.Listen(ui) ui:AddShowUIListener(function(info) note("shown " .. info.assetName) end) end
 )lua";
 
 // The key pair that signs the module, shared with the hot-fix host tests.
@@ -109,6 +113,18 @@ class LuaWindows : public WindowTest {
   Signer signer;
   std::shared_ptr<LuaHot> hot;
 };
+
+TEST_F(LuaWindows, AModuleFunctionListensAsTheWindowShownShapeAfterTheSetUp) {
+  InfoPtr shop = MakeRecord("UI_Shop", "Game.ShopView", UILayer::WindowLayer, UIAddMode::Stack, EnumMaskStatus::kOnlyShow);
+  const plat::Value uiV(std::static_pointer_cast<plat::Object>(ui));
+  (void)HotfixBind::HotfixBind::StaticType();  // the set-up's library, linked
+  Step();
+  Call("SetUp", {hot->GetAppdomain()});
+  Call("Listen", {uiV});
+  Call("Open", {uiV, plat::Value(shop)});
+  Step(2);
+  EXPECT_NE(Call("Log", {}).ToString().find("shown UI_Shop"), std::string::npos) << Call("Log", {}).ToString();
+}
 
 TEST_F(LuaWindows, TheModuleOpensStacksAndClosesWindowsByName) {
   InfoPtr shop = MakeRecord("UI_Shop", "Game.ShopView", UILayer::WindowLayer, UIAddMode::Stack, EnumMaskStatus::kOnlyShow);
