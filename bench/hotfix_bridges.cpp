@@ -132,35 +132,40 @@ void FullCollect(lua_State* L) {
 
 // Messages made in Lua (the interpreter makes the bridge with each) and from the host (each
 // also handed out to C++ as a SprotoTypeBase and dropped).
+void MakeMessages(Fixture& f, const Tavorine::LuaClass& msg, int n) {
+  lua_getglobal(f.L, "makeMessages");
+  lua_pushinteger(f.L, n / 2);
+  lua_call(f.L, 1, 0);
+  std::int64_t tags = 0;
+  for (int i = 0; i < n / 2; ++i) {
+    auto o = f.d->New(msg, {});
+    auto m = std::dynamic_pointer_cast<Tavorine::Sproto::SprotoTypeBase>(o->FrameworkObject());
+    tags += m->Tag();
+  }
+  benchmark::DoNotOptimize(tags);
+}
+
+// Half the messages made in Lua (the interpreter makes the bridge with each), half from the host
+// (each also handed to C++ as a SprotoTypeBase, read and dropped). The first round brings the
+// interpreter's tables (registry, weak bridge tables) to their working size; the second is
+// measured: what it leaves behind after full collections is what a leak would show.
 void BM_BridgedMessagesReturnMemory(benchmark::State& state) {
   Fixture& f = Fixture::Get();
   const Tavorine::LuaClass& msg = *f.d->FindClass("Bench.Msg");
+  constexpr int kMessages = 100000;
   for (auto _ : state) {
-    // Warm: the caches and the registry's free lists reach their steady size.
-    lua_getglobal(f.L, "makeMessages");
-    lua_pushinteger(f.L, 1000);
-    lua_call(f.L, 1, 0);
-    for (int i = 0; i < 1000; ++i) f.d->New(msg, {})->FrameworkObject();
+    MakeMessages(f, msg, kMessages);
     FullCollect(f.L);
-    const std::int64_t lua0 = f.d->MemoryInUse(), cxx0 = CxxHeap();
-
-    lua_getglobal(f.L, "makeMessages");
-    lua_pushinteger(f.L, 50000);
-    lua_call(f.L, 1, 0);
-    std::int64_t tags = 0;
-    for (int i = 0; i < 50000; ++i) {
-      auto o = f.d->New(msg, {});
-      auto m = std::dynamic_pointer_cast<Tavorine::Sproto::SprotoTypeBase>(o->FrameworkObject());
-      tags += m->Tag();
-    }
-    benchmark::DoNotOptimize(tags);
+    const std::int64_t lua0 = f.d->MemoryInUse(), heap0 = CxxHeap();
+    MakeMessages(f, msg, kMessages);
     const std::int64_t luaPeak = f.d->MemoryInUse();
     FullCollect(f.L);
+    const std::int64_t luaDelta = f.d->MemoryInUse() - lua0, heapDelta = CxxHeap() - heap0;
     state.counters["lua_before_kb"] = double(lua0) / 1024;
     state.counters["lua_peak_kb"] = double(luaPeak) / 1024;
-    state.counters["lua_after_kb"] = double(f.d->MemoryInUse()) / 1024;
-    state.counters["cxx_delta_kb"] = double(CxxHeap() - cxx0) / 1024;
-    state.counters["lua_delta_kb"] = double(f.d->MemoryInUse() - lua0) / 1024;
+    state.counters["lua_delta_b"] = double(luaDelta);
+    // The heap holds the interpreter's memory too: the C++ side's own is the difference.
+    state.counters["cxx_delta_b"] = double(heapDelta - luaDelta);
   }
 }
 BENCHMARK(BM_BridgedMessagesReturnMemory)->Iterations(1);

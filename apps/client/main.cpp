@@ -28,6 +28,7 @@
 #include "Platform/App/AppSettings.h"
 #include "Platform/App/Application.h"
 #include "apps/client/InputReplay.h"
+#include "apps/client/SampleServer.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Catalog/ContentCatalog.h"
 #include "Platform/Prefs/PlayerPrefs.h"
@@ -59,6 +60,7 @@ struct Options {
   std::string replay;  // --replay FILE (InputReplay.h)
   std::string versionServer, remoteCatalog;
   bool persian = false;
+  std::string sampleServer;  // --sample-server loopback|HOST:PORT (SampleServer.h)
 };
 Options g_options;
 
@@ -162,6 +164,9 @@ std::optional<int> ReadCommandLine(int argc, char** argv, plat::AppSettings& set
   app.add_option("--replay", g_options.replay,
                  "Play a script of touches, mouse and keys at given frames as the input (docs/modules.md)")
       ->type_name("FILE");
+  app.add_option("--sample-server", g_options.sampleServer,
+                 "The game server the sample module sends its message to: \"loopback\" starts one in the client")
+      ->type_name("loopback|HOST:PORT");
   return tav::cli::Parse(app, "[--content DIR] [--frames N] [--fps F] [--plugin-config FILE] [options]", argc, argv);
 }
 
@@ -228,6 +233,7 @@ int main(int argc, char** argv) {
   try {
     if (auto code = ReadCommandLine(argc, argv, settings)) return *code;
     if (!g_options.replay.empty()) client::InstallInputReplay(g_options.replay);
+    if (!g_options.sampleServer.empty()) client::SetSampleServer(g_options.sampleServer);
   } catch (const std::exception& e) {
     plat::Console::Error(std::string("client: ") + e.what());
     return tav::cli::kUsageExit;
@@ -260,6 +266,7 @@ int main(int argc, char** argv) {
   plat::SceneManager::LoadScene(Tavorine::kFirstScreenScene);
   const auto ran = plat::PlayerLoop::Run(g_options.fps, g_options.frames, &g_stop);
   plat::Console::Info("client: stopped after " + std::to_string(ran) + " frames");
+  client::StopSampleServer();
   plat::PlayerPrefs::Save();
   plat::Web::Shutdown();
   plat::Console::RemoveHook(hook);

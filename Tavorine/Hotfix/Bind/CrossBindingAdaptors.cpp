@@ -70,6 +70,10 @@ const plat::Type& SprotoTypeBaseAdaptor::AdaptorType() {
   return t;
 }
 
+// Known by name from the start: a module declares its message and protocol classes when its
+// image loads, before it runs the interpreter set-up.
+[[maybe_unused]] const plat::Type* const kSprotoTypes[] = {&ProtocolBaseType(), &SprotoTypeBaseType()};
+
 int SprotoTypeBaseAdaptor::Adaptor::encode(SprotoStream& stream) const {
   auto face = std::make_shared<StreamFace>(&stream);
   struct Revoke {

@@ -24,6 +24,8 @@ namespace Sproto {
 // The sproto bases as the type registry knows them (a module class names them as its base).
 const plat::Type& ProtocolBaseType();
 const plat::Type& SprotoTypeBaseType();
+// Links the by-name faces of the RPC layer (Sproto.SprotoRpc, RpcRequest, the table).
+bool SprotoByNameLinked();
 
 struct ProtocolBaseAdaptor {
   static const plat::Type& BaseType() { return ProtocolBaseType(); }

@@ -19,6 +19,7 @@
 #include "Tavorine/Hotfix/Bind/CrossBindingAdaptors.h"
 #include "Tavorine/Hotfix/Lua/LuaDomain.h"
 #include "Tavorine/Services/Net/Service/NetEvent.h"
+#include "Tavorine/Services/Net/Session/Packet.h"
 #include "Tavorine/Services/Net/Session/ProtocolResolverCallback.h"
 #include "Tavorine/Services/UI/UIAdaptors.h"
 #include "Tavorine/Services/UI/UIInfo.h"
@@ -68,7 +69,8 @@ void FirstShapes(LuaBindings& b) {
       b, M, "integer, integer, text, text");
   Shape<void(NetEvent, int)>(b, M, "NetEvent, integer");
   Shape<void(plat::Transform*)>(b, M, "transform");
-  Shape<void(Bytes), void(const Bytes&)>(b, M, "memory stream");
+  // What a connection hands the module: each received frame.
+  Shape<void(Bytes), void(const Bytes&), void(const Packet&)>(b, M, "memory stream");
   Shape<void(int)>(b, M, "integer");
   Shape<void(int, plat::Transform*)>(b, M, "integer, transform");
   Shape<void(Value, plat::Transform*)>(b, M, "any-object, transform");
@@ -287,6 +289,9 @@ void AddMathMembers() {
   });
 }
 
+// The members are plain by-name members, there from the start; the binders add the operators.
+[[maybe_unused]] const bool kMathMembers = (AddMathMembers(), true);
+
 LuaDomain* DomainArg(const Value& v) {
   if (v.IsNull()) return nullptr;
   auto d = v.Cast<std::shared_ptr<LuaDomain>>();
@@ -297,6 +302,7 @@ LuaDomain* DomainArg(const Value& v) {
 
 void HotfixBindHelper::Init(LuaDomain* domain) {
   if (!domain) return;
+  (void)Sproto::SprotoByNameLinked();
   LuaDomain& d = *domain;
   Adaptor<Sproto::ProtocolBaseAdaptor>(d, "Sproto.ProtocolBaseAdaptor", BridgeFactoryOf<Sproto::ProtocolBaseAdaptor::Adaptor>(d));
   Adaptor<Sproto::SprotoTypeBaseAdaptor>(d, "Sproto.SprotoTypeBaseAdaptor",

@@ -7,13 +7,18 @@
 namespace Tavorine {
 
 BridgeLink::BridgeLink(LuaDomain& domain, const plat::Type& moduleType, const plat::Object* bridge)
-    : domain_(domain.weak_from_this()), class_(domain.ClassOf(moduleType)), type_(&moduleType), bridge_(bridge) {}
+    : domain_(domain.weak_from_this()),
+      raw_(&domain),
+      class_(domain.ClassOf(moduleType)),
+      type_(&moduleType),
+      bridge_(bridge) {}
 
 bool BridgeLink::Forward(Slot& slot, std::string_view name, std::span<const plat::Value> args, plat::Value* result,
                          bool marked) const {
-  if (!class_) return false;
-  std::shared_ptr<LuaDomain> d = domain_.lock();
-  if (!d) return false;
+  // The bridge lives inside the domain's interpreter, so a live bridge has a live domain; the
+  // check costs one load, where locking would cost two atomic updates per forwarded call.
+  if (!class_ || domain_.expired()) return false;
+  LuaDomain* d = raw_;
   if (slot.generation != d->Generation() || slot.fn == LUA_NOREF) {
     // A miss is looked up again on the next call (the class may gain the method); the domain's
     // own cache keeps that look-up cheap.

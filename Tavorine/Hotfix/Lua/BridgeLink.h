@@ -50,7 +50,8 @@ class BridgeLink {
   plat::Value Instance() const;
 
  private:
-  std::weak_ptr<LuaDomain> domain_;
+  std::weak_ptr<LuaDomain> domain_;  // liveness; the calls go through raw_ (main thread only)
+  LuaDomain* raw_ = nullptr;
   const LuaClass* class_ = nullptr;
   const plat::Type* type_ = nullptr;
   const plat::Object* bridge_ = nullptr;

@@ -237,13 +237,13 @@ void LuaDomain::CallBridged(int fn, const plat::Object* bridge, std::span<const 
                             plat::Value* result) {
   if (!args.empty() && !lua_checkstack(L_, int(args.size()) + 6))
     throw ScriptError("too many arguments for the Lua stack");
-  int handler = lua::PushHandler(L_);
-  lua::StackGuard guard(L_, handler - 1);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, fn);
+  lua::StackGuard guard(L_);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, instancesRef_);
-  if (lua_rawgetp(L_, -1, bridge) != LUA_TTABLE)
+  const int instances = lua_gettop(L_);
+  int handler = lua::PushHandler(L_);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, fn);
+  if (lua_rawgetp(L_, instances, bridge) != LUA_TTABLE)
     throw plat::InvalidOperationError("the module object of this bridge is gone");
-  lua_remove(L_, -2);
   for (const plat::Value& a : args) PushValue(L_, a);
   lua::ProtectedCall(L_, int(args.size()) + 1, result ? 1 : 0, handler);
   if (result && lua_type(L_, -1) != LUA_TNIL) *result = ReadValue(L_, -1);

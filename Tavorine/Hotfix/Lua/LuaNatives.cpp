@@ -1,5 +1,6 @@
 #include "Tavorine/Hotfix/Lua/LuaNatives.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -174,7 +175,18 @@ int CallMember(lua_State* L) {
     type = receiver.GetType();
     if (!type) throw std::invalid_argument(fmt::format("a {} has no members", plat::KindName(receiver.Kind())));
   }
-  std::vector<plat::Value> args = ReadArgs(L, receiver.IsNull() ? 1 : 2);
+  // Up to eight arguments without an allocation: most calls.
+  const int first = receiver.IsNull() ? 1 : 2, count = lua_gettop(L) - first + 1;
+  plat::Value small[8];
+  std::vector<plat::Value> many;
+  std::span<plat::Value> args;
+  if (count <= 8) {
+    args = std::span<plat::Value>(small, std::size_t(std::max(count, 0)));
+  } else {
+    many.resize(std::size_t(count));
+    args = many;
+  }
+  for (int i = 0; i < count; ++i) args[std::size_t(i)] = d.ReadValue(L, first + i);
   const plat::Method& m = plat::byname::PickMethod(*type, name, args, receiver.IsNull());
   plat::Value result = m.Invoke(receiver, args);
   // Out-parameters come back as further results.
@@ -258,6 +270,20 @@ int Offers(lua_State* L) {
   const plat::byname::MemberKind k = plat::byname::KindNamed(kind);
   if (k == plat::byname::MemberKind::None) throw std::invalid_argument("hotfix.offers: unknown kind '" + kind + "'");
   lua_pushboolean(L, plat::byname::Offers(*v->TypeRef(), StringArg(L, 2, "a member name"), k));
+  return 1;
+}
+
+// hotfix.bytestring(b): the bytes of a host byte array as a Lua string (string.pack and
+// string.unpack work on it); a Lua string stays as it is.
+int ByteString(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TSTRING) {
+    lua_settop(L, 1);
+    return 1;
+  }
+  const plat::Value* v = ToBox(L, 1);
+  const auto* bytes = v ? v->ByteArrayRef().get() : nullptr;
+  if (!bytes) throw std::invalid_argument("hotfix.bytestring: argument 1 must be a byte array");
+  lua_pushlstring(L, reinterpret_cast<const char*>(bytes->data()), bytes->size());
   return 1;
 }
 
@@ -424,6 +450,7 @@ void PushNatives(lua_State* L) {
   SetFn(L, "type", Guarded<TypeByName>);
   SetFn(L, "offers", Guarded<Offers>);
   SetFn(L, "base", Guarded<Base>);
+  SetFn(L, "bytestring", Guarded<ByteString>);
   lua_pushvalue(L, -1);
   lua_setglobal(L, "hotfix");
   lua_setfield(L, -2, "api");

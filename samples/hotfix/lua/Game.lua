@@ -5,6 +5,9 @@
 -- the template "ui/Panel" through the asset module, and plays a sound through the sound module.
 -- It opens the world map scene, reads the sample map's data files and moves the camera over the
 -- map, so that the map manager streams the scenery pieces around the view centre.
+-- After the interpreter set-up (HotfixBind.Init) it opens a window of its own view class, listens
+-- to the window manager, and sends one sproto message through the network module to the sample
+-- server (client --sample-server loopback), whose answer it logs.
 -- Without the services (a bare host) it still runs, logging to the console.
 local hasCore, CoreUtils = pcall(hotfix.type, "Tavorine.CoreUtils")
 local function service(name) return hasCore and CoreUtils[name] or nil end
@@ -14,6 +17,32 @@ local LanguageDefine = class("Hotfix.LanguageDefine")
 field(LanguageDefine, "id", "int", { primaryKey = true })
 for _, column in ipairs({ "cn", "en", "arabic", "tr", "ru", "cnTW" }) do
   field(LanguageDefine, column, "string")
+end
+
+-- Its window: a view class of its own, whose object is a copy of the template "ui/Panel". (A bare
+-- host without the window manager or the network module has no such bases: the classes are left
+-- out there.)
+local say = hotfix.log
+local function offered(name) return (pcall(hotfix.type, name)) end
+local MainView, Hello, SampleProtocol
+if offered("Tavorine.GameView") then
+  MainView = class("Hotfix.MainView", "Tavorine.GameView")
+  function MainView:LoadUI(done) hotfix.type("Tavorine.ViewBinder").Create("ui/Panel", self, done) end
+  function MainView:OnViewStart() say("Hotfix.MainView: the window is open on " .. tostring(self.gameObject)) end
+end
+
+-- Its message: a sproto struct of two fields, id (tag 0, small enough to sit in its slot) and
+-- text (tag 1, in the data part), sent as the request of protocol tag 1.
+if offered("Sproto.SprotoTypeBase") then
+  Hello = class("Hotfix.Hello", "Sproto.SprotoTypeBase")
+  function Hello:ctor(id, text) self.id, self.text = id, text end
+  function Hello:Tag() return 1 end
+  function Hello:encode(stream)
+    return stream:Write(string.pack("<I2I2I2s4", 2, (self.id + 1) * 2, 0, self.text))
+  end
+
+  SampleProtocol = class("Hotfix.SampleProtocol", "Sproto.ProtocolBase")
+  function SampleProtocol:ctor() self.Protocol:SetRequest(1, "Hotfix.Hello") end
 end
 
 local Game = class("Hotfix.Game")
@@ -26,9 +55,11 @@ function Game:Initialize(pluginManager, serviceName)
   local log = service("logService")
   self.info = log and function(text) log:Info(text) end or hotfix.log
   self.debug = log and function(text) log:Debug(text) end or hotfix.log
+  say = self.info
   self.info(string.format("Hotfix.Game.Initialize(%s, %s): the Lua module is running",
                           tostring(pluginManager), tostring(serviceName)))
   self.info("Hotfix.Game: sample content version " .. tostring(SAMPLE_CONTENT_VERSION))
+  self:SetUp()
   local data = service("dataService")
   if data then
     local ok = data:QueryRecord(1, LanguageDefine)
@@ -44,9 +75,58 @@ function Game:Initialize(pluginManager, serviceName)
       info("Hotfix.Game: made " .. tostring(panel) .. " from the template ui/Panel")
     end)
   end
+  self:OpenWindow()
+  self:SendHello()
 end
 
--- Plays a sound of the sample sound tables; the handler arrives once its clip has loaded.
+-- The interpreter set-up, before the module makes objects of classes deriving from framework
+-- classes or hands the host its functions as callbacks.
+function Game:SetUp()
+  local hot = service("hotService")
+  local domain = hot and hot:GetAppdomain()
+  if domain ~= nil then
+    hotfix.type("HotfixBind.HotfixBind").Init(domain)
+    self.info("Hotfix.Game: interpreter set-up done")
+  end
+end
+
+function Game:OpenWindow()
+  local ui = service("uiManager")
+  if not ui or not MainView then return end
+  local T, info = hotfix.type, self.info
+  ui:AddShowUIListener(function(shown) info("Hotfix.Game: the window manager showed " .. shown.assetName) end)
+  local view = T("Tavorine.UIViewInfo")(T("Tavorine.UIViewType").Window, T("Tavorine.UILayer").WindowLayer,
+                                        T("Tavorine.UIAddMode").Stack, T("Tavorine.UICloseMode").PopWin)
+  local record = T("Tavorine.UIInfo")("UI_SampleMain", MainView, view, T("Tavorine.EnumMaskStatus").kOnlyShow)
+  ui:ShowUI(record, function() info("Hotfix.Game: window UI_SampleMain loaded") end, "sample")
+end
+
+-- One sproto message to the sample server, framed as the default splitter reads frames: a 2-byte
+-- big-endian length, then the packed message.
+function Game:SendHello()
+  local net = service("netService")
+  local ok, Server = pcall(hotfix.type, "Client.SampleServer")
+  local address = ok and Server.address or ""
+  if not net or not Hello or address == "" then
+    self.info("Hotfix.Game: no sample server is set (client --sample-server loopback): the sproto message is not sent")
+    return
+  end
+  local host, port = address:match("^(.*):(%d+)$")
+  local info, connected = self.info, hotfix.type("Tavorine.NetEvent").ConnectComplete
+  local client
+  -- Sent once the connection is up (the connection reports it on the main thread).
+  client = net:CreateClient(function(event, code)
+    info("Hotfix.Game: connection event " .. event .. " (" .. code .. ")")
+    if event ~= connected then return end
+    local request = hotfix.type("Sproto.SprotoRpc")():Attach(SampleProtocol.new())
+    local packed = hotfix.bytestring(request:Invoke(Hello.new(42, "hello from the Lua module")))
+    client:Send(string.pack(">s2", packed))
+    info("Hotfix.Game: sent a sproto message of " .. #packed .. " bytes to " .. address)
+  end, function(packet) info("Hotfix.Game: the sample server answered with " .. #packet .. " bytes") end)
+  self.client = client
+  client:Connect(host, tonumber(port))
+end
+
 function Game:PlaySound(name)
   local audio = service("audioService")
   if audio == nil then return end
@@ -126,5 +206,6 @@ function Game:Update()
 end
 
 function Game:Shut()
+  if self.client then self.client:Disconnect() end
   self.info(string.format("Hotfix.Game.Shut(): after %d frames", self.frames))
 end

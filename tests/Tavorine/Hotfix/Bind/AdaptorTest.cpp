@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "BindFixture.h"
+#include "Tavorine/Hotfix/HotfixTestSupport.h"
+#include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/Bind/CrossBindingAdaptors.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"
 #include "Tavorine/Services/Net/Rpc/SprotoStream.h"
@@ -236,6 +238,92 @@ TEST_F(BindTest, AModuleObjectReadsAndWritesItsFrameworkFields) {
   EXPECT_TRUE(e->needUpdate);  // written to the framework object, not to the Lua table
   e->Update();
   EXPECT_EQ(Log(), "transform true, own 5");
+}
+
+
+constexpr std::string_view kRaising = R"lua(
+local E = class("T.BadEntity", "Tavorine.ScenoLikeEntity")
+for _, n in ipairs({ "OnEnable", "Start", "Update", "OnDisable", "OnDestroy", "LateUpdate", "FixedUpdate" }) do
+  E[n] = function(self) error("module fault in " .. n) end
+end
+local V = class("T.BadView", "Tavorine.GameView")
+for _, n in ipairs({ "BindUI", "OnViewStart", "OnViewDestroy" }) do V[n] = function(self) error("module fault in " .. n) end end
+local P = class("T.BadBack", "Tavorine.UIPopValue")
+function P:InvokePopMethod() error("module fault in InvokePopMethod") end
+local M = class("T.BadMsg", "Sproto.SprotoTypeBase")
+function M:Tag() error("module fault in Tag") end
+function M:encode(stream) return stream:Write(42) end   -- not bytes: the host's error, through Lua
+local Host = class("T.Host")
+function Host.static.Missing(entity) return entity:NoSuchOperation() end
+)lua";
+
+TEST_F(BindTest, AModuleRaisingInEveryOverrideGivesAClearErrorAtEachCallAndTheHostGoesOn) {
+  Load(std::string(kLogClass) + std::string(kRaising));
+  auto e = Bridge<ScenoLikeEntity>("T.BadEntity");
+  auto v = Bridge<GameView>("T.BadView");
+  auto p = Bridge<UIPopValue>("T.BadBack");
+  auto m = Bridge<Sproto::SprotoTypeBase>("T.BadMsg");
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"OnEnable", [&] { e->OnEnable(); }},       {"Start", [&] { e->Start(); }},
+      {"Update", [&] { e->Update(); }},           {"OnDisable", [&] { e->OnDisable(); }},
+      {"OnDestroy", [&] { e->OnDestroy(); }},     {"LateUpdate", [&] { e->LateUpdate(); }},
+      {"FixedUpdate", [&] { e->FixedUpdate(); }}, {"BindUI", [&] { v->BindUI(); }},
+      {"OnViewStart", [&] { v->OnViewStart(); }}, {"OnViewDestroy", [&] { v->OnViewDestroy(); }},
+      {"InvokePopMethod", [&] { p->InvokePopMethod(); }}, {"Tag", [&] { m->Tag(); }},
+  };
+  for (int round = 0; round < 2; ++round)  // the second round: no mark was left set
+    for (const auto& [name, call] : calls) {
+      SCOPED_TRACE(name);
+      try {
+        call();
+        ADD_FAILURE() << "no error";
+      } catch (const ScriptError& err) {
+        EXPECT_NE(std::string(err.what()).find(std::string("module fault in ") + name), std::string::npos)
+            << err.what();
+      }
+    }
+  // A host error raised inside the override comes back as itself.
+  Sproto::SprotoStream s;
+  EXPECT_THROW(m->encode(s), plat::InvalidCastError);
+  // An operation the framework class does not have, called on a module object, names both.
+  try {
+    Static("T.Host", "Missing", {plat::Value(std::shared_ptr<plat::ScriptObject>(New("T.BadEntity")))});
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& err) {
+    EXPECT_NE(std::string(err.what()).find("NoSuchOperation"), std::string::npos) << err.what();
+  }
+  EXPECT_EQ(Bridge<ScenoLikeEntity>("T.BadEntity")->ToString(), "T.BadEntity");
+}
+
+}  // namespace
+}  // namespace bind_test
+
+namespace bind_test {
+namespace {
+
+// Through the interpreter host, as the window manager makes a view: the framework side of a new
+// object of the module's view class, whose operations run the module's code.
+TEST_F(BindTest, InstantiatingAViewClassGivesABridgeRunningTheModulesLoadStartAndDestroy) {
+  const std::string source = std::string(kLogClass) + R"lua(
+local V = class("T.HostView", "Tavorine.GameView")
+function V:LoadUI(done) note("load"); done() end
+function V:OnViewStart() note("start") end
+function V:OnViewDestroy() note("destroy") end
+)lua";
+  Tavorine::HotfixApp_Interpreter app(hotfix_test::Key().Verifier());
+  const hotfix_test::Bytes image = hotfix_test::ToBytes(source);
+  app.Load(image, hotfix_test::Key().Sign(image));
+  HotfixBind::HotfixBind::Init(app.Domain().get());
+  domain = app.Domain();
+  auto view = app.Instantiate<GameView>("T.HostView", plat::ArgList::Empty());
+  ASSERT_NE(view, nullptr);
+  bool loaded = false;
+  view->LoadUI([&] { loaded = true; });
+  view->OnViewStart();
+  view->OnViewDestroy();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(Log(), "load;start;destroy");
+  EXPECT_EQ(view->ToString(), "T.HostView");
 }
 
 }  // namespace
