@@ -84,7 +84,7 @@ end
 function Game:SetUp()
   local hot = service("hotService")
   local domain = hot and hot:GetAppdomain()
-  if domain ~= nil then
+  if domain ~= nil and offered("HotfixBind.HotfixBind") then
     hotfix.type("HotfixBind.HotfixBind").Init(domain)
     self.info("Hotfix.Game: interpreter set-up done")
   end
