@@ -96,6 +96,12 @@ void LuaDomain::PushValue(lua_State* L, const plat::Value& v, int depth) {
       lua_remove(L, -2);
       if (lua_type(L, -1) == LUA_TTABLE) return;
       lua_pop(L, 1);
+      // The domain itself (IHotFixService.GetAppdomain, for the interpreter set-up): a box that
+      // owned it would keep the interpreter it lives in alive for ever. The box dies with it.
+      if (v.ObjectRef().get() == this) {
+        lua::PushBox(L, plat::Value(std::shared_ptr<plat::Object>(std::shared_ptr<void>(), this)));
+        return;
+      }
       lua::PushBox(L, v);
       return;
     }
