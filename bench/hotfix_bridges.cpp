@@ -16,7 +16,7 @@
 #include <lua.hpp>
 
 #include "Platform/Runtime/TypeBuilder.h"
-#include "Tavorine/Core/ScenoLikeEntity.h"
+#include "Tavorine/Core/Scene/ScenoLikeEntity.h"
 #include "Tavorine/Services/Net/Rpc/SprotoTypeBase.h"
 #include "Tavorine/Hotfix/Bind/HotfixBind.h"
 #include "Tavorine/Hotfix/Lua/LuaDomain.h"

@@ -10,8 +10,8 @@
 // only when something calls them.
 #include <string>
 
-#include "Tavorine/Core/BehaviourBinder.h"
-#include "Tavorine/Core/ScenoLikeEntity.h"
+#include "Tavorine/Core/Scene/BehaviourBinder.h"
+#include "Tavorine/Core/Scene/ScenoLikeEntity.h"
 #include "Tavorine/Hotfix/Lua/BridgeLink.h"
 #include "Tavorine/Services/Net/Rpc/ProtocolBase.h"
 #include "Tavorine/Services/Net/Rpc/SprotoTypeBase.h"

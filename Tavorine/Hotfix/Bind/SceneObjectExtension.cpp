@@ -1,7 +1,7 @@
 #include "Tavorine/Hotfix/Bind/SceneObjectExtension.h"
 
 #include "Platform/Runtime/Errors.h"
-#include "Tavorine/Core/BehaviourBinder.h"
+#include "Tavorine/Core/Scene/BehaviourBinder.h"
 #include "Tavorine/Services/UI/ViewBinder.h"
 
 namespace Tavorine {

@@ -13,7 +13,7 @@
 
 #include "Platform/Runtime/Object.h"
 #include "Platform/Scene/GameObject.h"
-#include "Tavorine/Core/ScenoLikeEntity.h"
+#include "Tavorine/Core/Scene/ScenoLikeEntity.h"
 #include "Tavorine/Services/UI/GameView.h"
 
 namespace Tavorine {

@@ -5,7 +5,7 @@
 #include "BindFixture.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Scene/GameObject.h"
-#include "Tavorine/Core/BehaviourBinder.h"
+#include "Tavorine/Core/Scene/BehaviourBinder.h"
 #include "Tavorine/Hotfix/Bind/SceneObjectExtension.h"
 #include "Tavorine/Services/UI/ViewBinder.h"
 
