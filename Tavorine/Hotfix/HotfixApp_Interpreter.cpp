@@ -130,6 +130,10 @@ void HotfixApp_Interpreter::printMemory() {
   plat::Console::Warning(FormatMemoryReport(mApp->MemoryInUse(), lines));
 }
 
+void HotfixApp_Interpreter::Close() {
+  if (mApp) lua_gc(mApp->State(), LUA_GCCOLLECT);
+}
+
 plat::Value HotfixApp_Interpreter::GetAppDomain() {
   if (!mApp) return {};
   return plat::Value(std::shared_ptr<plat::Object>(mApp));

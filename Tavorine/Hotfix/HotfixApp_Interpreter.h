@@ -32,7 +32,10 @@ class HotfixApp_Interpreter final : public HotfixApp {
                            const plat::ArgList& rArgs) override;
   std::vector<const plat::Type*> GetTypes() override;
   void printMemory() override;
-  void Close() override {}
+  // Keeps the domain (handles stay usable) but collects its garbage: boxes of host objects the
+  // module no longer reaches, such as the hot-fix service itself read through CoreUtils.hotService,
+  // would otherwise keep the service, and with it this domain, alive after shut-down.
+  void Close() override;
   plat::Value GetAppDomain() override;
   plat::Value InstantiateFrameworkObject(std::string_view rTypeName, const plat::ArgList& rArgs) override;
 

@@ -83,8 +83,9 @@ end
 -- classes or hands the host its functions as callbacks.
 function Game:SetUp()
   local hot = service("hotService")
-  local domain = hot and hot:GetAppdomain()
-  if domain ~= nil and offered("HotfixBind.HotfixBind") then
+  if not hot or not offered("HotfixBind.HotfixBind") then return end
+  local domain = hot:GetAppdomain()
+  if domain ~= nil then
     hotfix.type("HotfixBind.HotfixBind").Init(domain)
     self.info("Hotfix.Game: interpreter set-up done")
   end
