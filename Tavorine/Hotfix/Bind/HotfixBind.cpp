@@ -18,8 +18,8 @@
 #include "Tavorine/Core/Interfaces/IAudioService.h"
 #include "Tavorine/Hotfix/Bind/CrossBindingAdaptors.h"
 #include "Tavorine/Hotfix/Lua/LuaDomain.h"
-#include "Tavorine/Services/Net/Service/NetEvent.h"
-#include "Tavorine/Services/Net/Session/Packet.h"
+#include "Tavorine/Core/Types/NetEvent.h"
+#include "Tavorine/Core/Types/Packet.h"
 #include "Tavorine/Services/Net/Session/ProtocolResolverCallback.h"
 #include "Tavorine/Services/UI/UIAdaptors.h"
 #include "Tavorine/Services/UI/UIInfo.h"
@@ -214,9 +214,7 @@ void Function(plat::Type& t, const char* name, std::size_t arity, std::function<
 void AddVector3Members() {
   using V = plat::Vector3;
   auto& t = const_cast<plat::Type&>(plat::TypeOf<V>());
-  Property(t, "x", [](const Value& s) { return Value(Self<V>(s).x); });
-  Property(t, "y", [](const Value& s) { return Value(Self<V>(s).y); });
-  Property(t, "z", [](const Value& s) { return Value(Self<V>(s).z); });
+  // x, y and z are the runtime's own component members.
   Property(t, "magnitude", [](const Value& s) { return Value(Self<V>(s).magnitude()); });
   Property(t, "sqrMagnitude", [](const Value& s) { return Value(Self<V>(s).sqrMagnitude()); });
   Property(t, "normalized", [](const Value& s) { return Value(Self<V>(s).normalized()); });
@@ -266,8 +264,7 @@ void AddQuaternionMembers() {
 void AddVector2Members() {
   using V = plat::Vector2;
   auto& t = const_cast<plat::Type&>(plat::TypeOf<V>());
-  Property(t, "x", [](const Value& s) { return Value(Self<V>(s).x); });
-  Property(t, "y", [](const Value& s) { return Value(Self<V>(s).y); });
+  // x and y are the runtime's own component members.
   Property(t, "magnitude", [](const Value& s) { return Value(Self<V>(s).magnitude()); });
   Property(t, "sqrMagnitude", [](const Value& s) { return Value(Self<V>(s).sqrMagnitude()); });
   Property(t, "normalized", [](const Value& s) { return Value(Self<V>(s).normalized()); });
