@@ -66,6 +66,12 @@ class Message : public SprotoTypeBase {
   void Put(std::size_t field, Value v);
   // Decode without the virtual calls, for child messages (their type is known).
   void DecodeChild(std::span<const std::uint8_t> data, int depth);
+  // Walks the struct's header against the schema's plan; returns the bytes the struct occupies.
+  std::size_t DecodeStruct(std::span<const std::uint8_t> data, int depth);
+  [[gnu::noinline]] void DecodeStructField(const Schema::Step& st, Value& val, int tag,
+                                           std::span<const std::uint8_t> field, int depth);
+  [[gnu::noinline]] void DecodeRare(const Schema::Step& st, Value& val, int tag, std::uint16_t v,
+                                    std::span<const std::uint8_t> data, int depth);
 
   const Schema* schema_;
   std::vector<Value> values_;         // absent fields may keep an old value's storage

@@ -50,10 +50,27 @@ class Schema {
   int IndexOf(std::string_view name) const;
   int IndexOfTag(int tag) const;
 
+  // The fields compiled for decoding: one small entry per field, in the same order, so a
+  // decoder walks 16-byte steps and switches on one byte instead of testing kind, array and
+  // decimals of each Field.
+  enum class Op : std::uint8_t {
+    Integer, Boolean, String, Struct, Decimal, Double,
+    Integers, Booleans, Decimals, Doubles, Strings, Structs
+  };
+  struct Step {
+    std::int32_t tag;
+    Op op;
+    std::uint8_t decimals;
+    const Schema* type;
+  };
+  // Followed in memory by a step whose tag no wire field reaches, so a walk needs no end test.
+  std::span<const Step> Plan() const { return {plan_.data(), plan_.size() - 1}; }
+
  private:
   std::string fullName_;
   int tag_;
   std::vector<Field> fields_;
+  std::vector<Step> plan_;  // ends with the sentinel
 };
 
 }  // namespace Tavorine::Sproto

@@ -30,6 +30,10 @@ void StructReader::Fail(const std::string& what) const {
   throw SprotoError("sproto decode: field tag " + std::to_string(tag_) + ": " + what);
 }
 
+void StructReader::FailAt(int tag, const char* what) {
+  throw SprotoError("sproto decode: field tag " + std::to_string(tag) + ": " + what);
+}
+
 void StructReader::NotData(const char* what) const {
   if (!current_) Fail("no field to read");
   Fail(std::string("expected ") + what + ", got an inline value");

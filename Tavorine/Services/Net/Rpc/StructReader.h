@@ -89,6 +89,30 @@ class StructReader {
   std::span<const std::uint8_t> ReadStructSpan() { return Data("a struct"); }
   int Depth() const { return depth_; }
 
+  // A reader standing on one field whose slot (and data entry, when the slot is 0) a decoder
+  // has already walked itself; its Read* calls interpret that field with the usual checks.
+  static StructReader OnField(int tag, std::uint16_t slot, std::span<const std::uint8_t> data, int depth) {
+    StructReader r(depth);
+    r.buf_ = data;
+    r.tag_ = tag;
+    r.current_ = true;
+    r.value_ = slot;
+    r.data_ = data;
+    return r;
+  }
+  // For decoders that walk the struct themselves: the whole buffer, untouched by ReadTag, and
+  // marking it walked up to `size` bytes (what Finish then returns).
+  std::span<const std::uint8_t> Whole() const { return buf_; }
+  void Walked(std::size_t size) {
+    next_ = fields_;
+    dataPos_ = size;
+    current_ = false;
+  }
+  [[noreturn]] static void Truncated() { TruncatedHeader(); }
+  [[noreturn]] static void CountPast() { CountPastEnd(); }
+  [[noreturn]] static void DataPast() { DataPastEnd(); }
+  [[noreturn]] static void FailAt(int tag, const char* what);
+
   // Bytes the struct occupies: header, slots and every data-part entry (checks the fields not
   // yet visited).
   std::size_t Size() const;
@@ -100,6 +124,7 @@ class StructReader {
   }
 
  private:
+  explicit StructReader(int depth) : depth_(depth), fields_(0), dataPos_(0) {}
   template <class Fn>
   void ForEachElement(Fn fn) {
     std::span<const std::uint8_t> d = Data("an array");

@@ -414,3 +414,65 @@ TEST(SprotoDecode, NestingIsBounded) {
             std::string::npos);
   EXPECT_NE(ErrorOf([&] { m.init(nest(5000)); }).find("nested too deeply"), std::string::npos);
 }
+
+// The decoder walks the header against the schema's fields side by side: wire tags before,
+// between and far past the known ones are skipped with their data still checked, an error
+// names the field's tag, and the fields decoded before an error stay decoded.
+TEST(SprotoDecode, WireTagsAroundTheSchema) {
+  Schema sparse("Test.Sparse");
+  sparse.Add("a", 2, FieldKind::Integer).Add("b", 5, FieldKind::String).Add("c", 9, FieldKind::Boolean);
+  Schema empty("Test.Empty");
+  constexpr int kFar = 2'000'000'000;  // ~61000 skip slots: near the highest tag a header reaches
+  auto build = [&](auto&& fields) {
+    SprotoStream s;
+    StructWriter w(s, 8);
+    fields(w);
+    w.Finish();
+    return Bytes(s.Written().begin(), s.Written().end());
+  };
+  Bytes enc = build([&](StructWriter& w) {
+    w.WriteString(0, "x");
+    w.WriteInteger(2, 70000);
+    w.WriteInteger(3, 5);
+    w.WriteString(5, "hi");
+    w.WriteString(7, "skip");
+    w.WriteBoolean(9, true);
+    w.WriteString(kFar, "far");
+  });
+  Message m(sparse);
+  EXPECT_EQ(m.init(enc), int(enc.size()));
+  EXPECT_EQ(m.As<std::int64_t>("a"), 70000);
+  EXPECT_EQ(m.As<std::string>("b"), "hi");
+  EXPECT_TRUE(m.As<bool>("c"));
+  Message e(empty);
+  EXPECT_EQ(e.init(enc), int(enc.size()));
+
+  // The far field's length runs past the end: refused although no schema field is there.
+  Bytes bad = enc;
+  bad[bad.size() - 7] = 4;
+  EXPECT_EQ(ErrorOf([&] { m.init(bad); }), "sproto decode: field data past the end of the buffer");
+  EXPECT_EQ(m.As<std::int64_t>("a"), 70000);
+  EXPECT_EQ(m.As<std::string>("b"), "hi");
+  EXPECT_TRUE(m.Has("c"));
+  EXPECT_EQ(ErrorOf([&] { e.init(bad); }), "sproto decode: field data past the end of the buffer");
+
+  struct Case {
+    Bytes bytes;
+    const char* error;
+  } cases[] = {
+      {build([](StructWriter& w) { w.WriteString(2, "abc"); }), "sproto decode: field tag 2: an integer of 3 bytes"},
+      {build([](StructWriter& w) { w.WriteInteger(5, 1); }),
+       "sproto decode: field tag 5: expected a string, got an inline value"},
+      {build([](StructWriter& w) {
+         w.WriteInteger(2, 1);
+         w.WriteString(9, "");
+       }),
+       "sproto decode: field tag 9: expected a boolean, got data"},
+  };
+  for (const Case& c : cases) {
+    Message f(sparse);
+    EXPECT_EQ(ErrorOf([&] { f.init(c.bytes); }), c.error);
+    // The field in error is left absent rather than half set.
+    EXPECT_FALSE(f.Has("b") || f.Has("c"));
+  }
+}
