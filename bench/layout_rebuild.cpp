@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "Client/Toolkit/Masks/NodeLayoutGroup.h"
@@ -15,13 +14,9 @@
 #include "Platform/Scene/PlayerLoop.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
+#include "bench/PairRatio.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 void RebuildAgainstBareLoop(benchmark::State& state) {
   constexpr int kChildren = 1000, kReps = 20, kRounds = 15;
@@ -60,25 +55,7 @@ void RebuildAgainstBareLoop(benchmark::State& state) {
       }
     }
   };
-  project();
-  bare();
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    std::vector<double> a, b;
-    for (int r = 0; r < kRounds; ++r) {
-      auto t0 = Clock::now();
-      project();
-      auto t1 = Clock::now();
-      bare();
-      auto t2 = Clock::now();
-      a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kReps);
-      b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kReps);
-    }
-    const double ma = Median(a), mb = Median(b);
-    state.counters["rebuild_us"] = ma;
-    state.counters["bare_us"] = mb;
-    state.counters["ratio"] = ma / mb;
-  }
+  benchpair::Run(state, project, bare, kRounds);
   benchmark::DoNotOptimize(kids.back()->anchoredPosition);
   plat::PlayerLoop::Reset();
   plat::Application::Reset();

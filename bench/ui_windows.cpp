@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +31,7 @@
 #include "Tavorine/Services/UI/GameView.h"
 #include "Tavorine/Services/UI/UIManager.h"
 #include "Tavorine/Services/UI/ViewBinder.h"
+#include "bench/PairRatio.h"
 
 namespace {
 
@@ -122,11 +122,6 @@ class World {
   testsupport::TempDir tmp_;
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void OpenCloseAgainstBareCopy(benchmark::State& state) {
   constexpr int kCycles = 200, kRounds = 15;
   World w;
@@ -142,25 +137,7 @@ void OpenCloseAgainstBareCopy(benchmark::State& state) {
     for (int i = 0; i < kCycles; ++i) plat::DestroyImmediate(plat::Instantiate(tpl));
     w.Frame();  // the destroyed copies' memory goes at a frame's end, as the project path's does
   };
-  project();
-  bare();
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    std::vector<double> p, b;
-    for (int r = 0; r < kRounds; ++r) {
-      auto t0 = Clock::now();
-      project();
-      auto t1 = Clock::now();
-      bare();
-      auto t2 = Clock::now();
-      p.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kCycles);
-      b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kCycles);
-    }
-    const double mp = Median(p), mb = Median(b);
-    state.counters["window_us"] = mp;
-    state.counters["bare_us"] = mb;
-    state.counters["ratio"] = mp / mb;
-  }
+  benchpair::Run(state, project, bare, kRounds);
 }
 BENCHMARK(OpenCloseAgainstBareCopy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
