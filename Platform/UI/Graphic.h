@@ -8,6 +8,7 @@
 
 #include "Platform/Math/Color.h"
 #include "Platform/Math/Vector2.h"
+#include "Platform/Render/Material.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
 #include "Platform/UI/VertexHelper.h"
@@ -44,8 +45,8 @@ class Graphic : public Behaviour {
 
   Color color = Color::white;
   bool raycastTarget = true;
-  // Whatever material object the renderer layer provides; null means the default material.
-  std::shared_ptr<Object> material;
+  // Null means the default material.
+  std::shared_ptr<Material> material;
 
   // Null when the object has a plain transform.
   RectTransform* rectTransform() const;

@@ -49,6 +49,19 @@ class VertexHelper {
   void PopulateUIVertex(UIVertex& v, int i) const { v = verts_[static_cast<std::size_t>(i)]; }
   void SetUIVertex(const UIVertex& v, int i) { verts_[static_cast<std::size_t>(i)] = v; }
 
+  // The triangles' vertices, three per triangle in index order (six per quad), into `out`.
+  void GetUIVertexStream(std::vector<UIVertex>& out) const {
+    out.clear();
+    out.reserve(indices_.size());
+    for (int i : indices_) out.push_back(verts_[static_cast<std::size_t>(i)]);
+  }
+  // Adds the vertices as they stand, every three a triangle.
+  void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
+    const int start = currentVertCount();
+    verts_.insert(verts_.end(), stream.begin(), stream.end());
+    for (int i = 0; i + 2 < static_cast<int>(stream.size()); i += 3) AddTriangle(start + i, start + i + 1, start + i + 2);
+  }
+
   const std::vector<UIVertex>& vertices() const { return verts_; }
   const std::vector<int>& indices() const { return indices_; }
 
