@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -68,6 +69,25 @@ using DynamicCallback = Value(std::span<const Value>);
 
 template <class Sig>
 class Delegate;
+
+template <class T>
+inline constexpr bool IsOutRef = std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
+
+// A value boxed as a view of the caller's data for one call (event data) is closed when the call
+// returns: its traits have CloseAfterCall.
+template <class T>
+concept ClosesAfterCall = requires(const Value& v) { ValueTraits<T>::CloseAfterCall(v); };
+
+namespace detail {
+template <class T>
+void CloseArg(const Value& v) {
+  if constexpr (ClosesAfterCall<T>) ValueTraits<T>::CloseAfterCall(v);
+}
+template <class... A, std::size_t... I>
+void CloseArgs(const Value* args, std::index_sequence<I...>) {
+  (CloseArg<std::remove_cvref_t<A>>(args[I]), ...);
+}
+}  // namespace detail
 
 template <class R, class... A>
 class Delegate<R(A...)> {
@@ -144,7 +164,16 @@ class Delegate<R(A...)> {
     }
     template <std::size_t... I>
     Value Call(std::span<const Value> args, std::index_sequence<I...>) const {
-      if constexpr (std::is_void_v<R>) {
+      if constexpr ((IsOutRef<A> || ...)) {
+        // A parameter taken by non-const reference gets a converted copy to bind to.
+        std::tuple<std::remove_cvref_t<A>...> held{args[I].template As<std::remove_cvref_t<A>>()...};
+        if constexpr (std::is_void_v<R>) {
+          fn(std::forward<A>(std::get<I>(held))...);
+          return {};
+        } else {
+          return Value(fn(std::forward<A>(std::get<I>(held))...));
+        }
+      } else if constexpr (std::is_void_v<R>) {
         fn(args[I].template As<std::remove_cvref_t<A>>()...);
         return {};
       } else {
@@ -257,8 +286,17 @@ struct ValueTraits<Delegate<R(A...)>> {
     return D::WithKey(
         [core](A... a) -> R {
           std::array<Value, sizeof...(A)> args{Value(a)...};
-          Value r = core->DynamicInvoke(args);
-          if constexpr (!std::is_void_v<R>) return r.template As<R>();
+          if constexpr ((ClosesAfterCall<std::remove_cvref_t<A>> || ...)) {
+            struct Closer {
+              const Value* args;
+              ~Closer() { detail::CloseArgs<A...>(args, std::index_sequence_for<A...>()); }
+            } closer{args.data()};
+            Value r = core->DynamicInvoke(args);
+            if constexpr (!std::is_void_v<R>) return r.template As<R>();
+          } else {
+            Value r = core->DynamicInvoke(args);
+            if constexpr (!std::is_void_v<R>) return r.template As<R>();
+          }
         },
         core->Identity());
   }

@@ -56,6 +56,11 @@ void ListView::Reflect(plat::TypeBuilder<ListView>& t) {
       .Field("autoScrollTime", &ListView::autoScrollTime)
       .Field("layoutType", &ListView::layoutType)
       .Field("listContainer", &ListView::listContainer)
+      .Field("offset", &ListView::offset)
+      .Field("spacing", &ListView::spacing)
+      .Field("cacheSize", &ListView::cacheSize)
+      .Field("onDragBegin", &ListView::onDragBegin)
+      .Field("onDragEnd", &ListView::onDragEnd)
       .Field("itemList", &ListView::itemList, plat::MemberFlags::ReadOnly)
       .Method("SetInitData", &ListView::SetInitData)
       .Method("FillContent", &ListView::FillContent)
@@ -80,6 +85,13 @@ void ListView::Reflect(plat::TypeBuilder<ListView>& t) {
       .Method("SetParentView", &ListView::SetParentView)
       .Method("SetParentListView", &ListView::SetParentListView)
       .Method("Clear", &ListView::Clear);
+}
+
+void ListView::RemapReferences(const plat::CloneMap& map) {
+  listContainer = map.Map(listContainer);
+  parentScrollRect = map.Map(parentScrollRect);
+  parenScrollView = map.Map(parenScrollView);
+  parentListView = map.Map(parentListView);
 }
 
 // A copy is the template's settings; records, pools and listeners belong to each list.

@@ -25,8 +25,10 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Runtime/Enum.h"
+#include "Platform/Scene/CloneMap.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
+#include "Platform/UI/EventDataRef.h"
 #include "Platform/UI/EventHandlers.h"
 
 namespace plat {
@@ -92,6 +94,8 @@ class ListView : public plat::Behaviour,
 
   ListView() = default;
   ListView(const ListView& o);
+  // A copy's container and parents inside the copied tree are the copy's own.
+  void RemapReferences(const plat::CloneMap& map) override;
 
   // ---- settings (from the window's template) ----
   bool autoPlaySound = true;
@@ -127,8 +131,7 @@ class ListView : public plat::Behaviour,
   std::unordered_map<std::string, std::vector<plat::Weak<plat::GameObject>>> mItemPoolDict;
   std::unordered_map<const plat::GameObject*, plat::Value> mItemObjectDict;
   plat::Delegate<void()> onDrag;
-  // Native only until pointer events are reachable by the module.
-  std::function<void(plat::PointerEventData&)> onDragBegin, onDragEnd;
+  plat::Delegate<void(plat::PointerEventData&)> onDragBegin, onDragEnd;
   plat::Delegate<void(float)> onValueChanged;
   float m_lastSoundDelta = 0;
 

@@ -2,14 +2,15 @@
 // Components that hand pointer and selection events to callbacks set by the game-rules module.
 //
 // EventTrigger runs the entries configured on it in the window template (event id -> listeners);
-// UIEventTrigger runs that base handling first, then its own callback field of the event.
-// Callbacks taking event data are native only until event data is reachable by the module.
+// UIEventTrigger runs that base handling first, then its own callback field of the event. A
+// module's callback gets the event data as a view readable during its call (Platform/UI/EventDataRef.h).
 #include <functional>
 #include <vector>
 
 #include "Platform/Runtime/Delegate.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
+#include "Platform/UI/EventDataRef.h"
 #include "Platform/UI/EventHandlers.h"
 #include "Platform/UI/UIEvent.h"
 
@@ -71,9 +72,10 @@ class UIEventTrigger : public EventTrigger {
   PLAT_COMPONENT(UIEventTrigger, EventTrigger, "Client.UIEventTrigger")
 
  public:
-  using EventTriggerCB1 = std::function<void(plat::PointerEventData&)>;
-  using EventTriggerCB2 = std::function<void(plat::BaseEventData&)>;
-  using EventTriggerCB3 = std::function<void(plat::AxisEventData&)>;
+  using EventTriggerCB1 = plat::Delegate<void(plat::PointerEventData&)>;
+  using EventTriggerCB2 = plat::Delegate<void(plat::BaseEventData&)>;
+  using EventTriggerCB3 = plat::Delegate<void(plat::AxisEventData&)>;
+  static void Reflect(plat::TypeBuilder<UIEventTrigger>& t);
   UIEventTrigger() = default;
   UIEventTrigger(const UIEventTrigger& o) : EventTrigger(o) {}
 
@@ -121,7 +123,8 @@ class UIClickListener : public plat::Behaviour,
   PLAT_COMPONENT(UIClickListener, plat::Behaviour, "Client.UIClickListener")
 
  public:
-  using EventTriggerCB1 = std::function<void(plat::PointerEventData&)>;
+  using EventTriggerCB1 = plat::Delegate<void(plat::PointerEventData&)>;
+  static void Reflect(plat::TypeBuilder<UIClickListener>& t);
   UIClickListener() = default;
   UIClickListener(const UIClickListener& o) : plat::Behaviour(o) {}
   EventTriggerCB1 onPointerDown, onPointerUp, onPointerClick;
