@@ -1,9 +1,17 @@
 #pragma once
 // Small components of window templates: a progress bar that glides to its value, an object that
-// destroys itself after a while, and a rectangle sized to cover the screen with 16:9 artwork.
+// destroys itself after a while, a tip that destroys itself after its closing clip, letter and
+// line spacing for texts, a rectangle sized to cover the screen with 16:9 artwork, and values
+// kept for editing templates.
+#include <memory>
+#include <vector>
+
+#include "Platform/Animation/Animation.h"
+#include "Platform/Math/Vector2.h"
+#include "Platform/Math/Vector3.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
-#include "Platform/Math/Vector2.h"
+#include "Platform/UI/Graphic.h"
 
 namespace plat {
 class Slider;
@@ -49,7 +57,64 @@ class AutoDestory : public plat::Behaviour {
   void Update() override;
 };
 
+// Plays "Show" when it starts; once a closing clip ("Close" or "Change") was asked for, the object
+// goes at the end of the first frame in which nothing plays.
+class AutoPlayAndDestroyTip : public plat::Behaviour {
+  PLAT_COMPONENT(AutoPlayAndDestroyTip, plat::Behaviour, "Client.AutoPlayAndDestroyTip")
+
+ public:
+  static void Reflect(plat::TypeBuilder<AutoPlayAndDestroyTip>& t);
+  AutoPlayAndDestroyTip() = default;
+  AutoPlayAndDestroyTip(const AutoPlayAndDestroyTip& o)
+      : plat::Behaviour(o), m_showAni(o.m_showAni), m_closeAni(o.m_closeAni), m_changeAni(o.m_changeAni) {}
+
+  plat::Weak<plat::Animation> ani;
+  std::shared_ptr<plat::AnimationClip> m_showAni, m_closeAni, m_changeAni;
+  bool isPlayingClose = false;
+
+  void PlayEndAni();
+  // The change clip's length, or 0 without it.
+  float PlayChangeAni();
+  void Start() override;
+  void LateUpdate() override;
+};
+
 }  // namespace Client
+
+// Moves each character of its text's mesh by (column - 1) * spacing_x to the right and each line
+// below the first by (line - 1) * spacing_y down. A character quad whose left edge is not more
+// than 10 units right of its line's first one starts a new line.
+class TextSpacing : public plat::Behaviour, public plat::IMeshModifier {
+  PLAT_COMPONENT(TextSpacing, plat::Behaviour, "TextSpacing")
+
+ public:
+  static void Reflect(plat::TypeBuilder<TextSpacing>& t);
+  TextSpacing() = default;
+  TextSpacing(const TextSpacing& o) : plat::Behaviour(o), spacing_x(o.spacing_x), spacing_y(o.spacing_y) {}
+
+  float spacing_x = 0;
+  float spacing_y = 0;
+  std::vector<plat::UIVertex> mVertexList;  // reused between rebuilds
+
+  void ModifyMesh(plat::VertexHelper& vh) override;
+};
+
+// Values for editing templates; nothing reads them at run time.
+class UIDefaultValue : public plat::Behaviour {
+  PLAT_COMPONENT(UIDefaultValue, plat::Behaviour, "UIDefaultValue")
+
+ public:
+  static void Reflect(plat::TypeBuilder<UIDefaultValue>& t);
+  UIDefaultValue() = default;
+  UIDefaultValue(const UIDefaultValue&) = default;
+
+  bool SetScaleOneInEditMode = false;
+  plat::Vector3 realScale{0, 0, 0};
+  plat::Vector3 editScale{1, 1, 1};
+  bool SetCanvasGroupInEditMode = false;
+  float originAlpha = 0;
+  float editAlpha = 1;
+};
 
 // Sizes its rectangle to cover the screen with a 16:9 picture, in a canvas whose shorter screen
 // side is 810 units (wider screens) or whose width is 1440 (narrower ones). Single precision, as

@@ -5,6 +5,7 @@
 #include "Platform/Base/Console.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/RectTransform.h"
 
 namespace Client {
@@ -17,6 +18,37 @@ std::shared_ptr<plat::AnimationCurve> UIAnimationCurve::GetAnimationCurveByName(
 
 void UIAnimatorExtend::OnStateUpdate(plat::Animator& a, const plat::AnimatorStateInfo& info, int) {
   if (m_curve) a.speed = m_curve->Evaluate(info.normalizedTime);
+}
+
+void UIMaterial::Awake() {
+  if (auto* image = GetComponent<plat::Image>()) material = image->material;
+}
+
+void UIMaterial::Apply() {
+  if (!material) return;
+  material->SetFloat("_N_mask", N_mask);
+  material->SetColor("_TintColor", Color);
+}
+
+void UIRenderTexture::Start() {
+  plat::RawImage* image = GetComponent<plat::RawImage>();
+  m_RawImage = plat::MakeWeak(image);
+  if (image) {
+    int w = 0, h = 0;
+    if (plat::RectTransform* rt = image->rectTransform()) {
+      const plat::Rect r = rt->rect();
+      w = int(r.width), h = int(r.height);
+    }
+    m_RenderTexture = std::make_shared<plat::RenderTexture>(w, h, 0);
+    image->texture = m_RenderTexture;
+  }
+  if (plat::Camera* cam = m_Camera.get()) cam->targetTexture = m_RenderTexture;
+}
+
+void UIRenderTexture::OnDestroy() {
+  if (m_RenderTexture) m_RenderTexture->Release();
+  m_RenderTexture = nullptr;
+  if (plat::RawImage* image = m_RawImage.get()) image->texture = nullptr;
 }
 
 namespace {

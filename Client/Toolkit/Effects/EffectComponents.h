@@ -1,6 +1,7 @@
 #pragma once
-// Effect components of window templates: curves by name, an animator speed curve, effects drawn
-// above their canvas, a rectangle following another, and a scrolling texture.
+// Effect components of window templates: curves by name, an animator speed curve, shader values
+// of an image's material, effects drawn above their canvas, a camera drawing into an image, a
+// rectangle following another, and a scrolling texture.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,10 +9,15 @@
 #include "Client/Toolkit/Effects/EffectRenderers.h"
 #include "Platform/Animation/Animator.h"
 #include "Platform/Math/AnimationCurve.h"
+#include "Platform/Math/Color.h"
+#include "Platform/Physics/Camera.h"
+#include "Platform/Render/Material.h"
+#include "Platform/Render/RenderTexture.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
 
 namespace plat {
+class RawImage;
 class RectTransform;
 }
 
@@ -40,6 +46,40 @@ class UIAnimatorExtend : public plat::StateMachineBehaviour {
   void OnStateEnter(plat::Animator& a, const plat::AnimatorStateInfo&, int) override { a.speed = 1; }
   void OnStateUpdate(plat::Animator& a, const plat::AnimatorStateInfo& info, int) override;
   void OnStateExit(plat::Animator& a, const plat::AnimatorStateInfo&, int) override { a.speed = 1; }
+};
+
+// Keeps the mask value and tint of its image's material at the editor's settings. The material
+// is the image's own (shared by whatever shares it); an image on the default material is left
+// alone.
+class UIMaterial : public plat::Behaviour {
+  PLAT_COMPONENT(UIMaterial, plat::Behaviour, "Client.UIMaterial")
+
+ public:
+  UIMaterial() = default;
+  UIMaterial(const UIMaterial& o) : plat::Behaviour(o), N_mask(o.N_mask), Color(o.Color) {}
+  float N_mask = 0;
+  plat::Color Color{1, 1, 1, 1};
+  std::shared_ptr<plat::Material> material;
+  void Awake() override;
+  void Start() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply();
+};
+
+// A camera drawing into the raw image on its object, at the image's size in whole pixels.
+class UIRenderTexture : public plat::Behaviour {
+  PLAT_COMPONENT(UIRenderTexture, plat::Behaviour, "Client.UIRenderTexture")
+
+ public:
+  UIRenderTexture() = default;
+  UIRenderTexture(const UIRenderTexture& o) : plat::Behaviour(o), m_RawImage(o.m_RawImage), m_Camera(o.m_Camera) {}
+  plat::Weak<plat::RawImage> m_RawImage;
+  plat::Weak<plat::Camera> m_Camera;
+  std::shared_ptr<plat::RenderTexture> m_RenderTexture;
+  void Start() override;
+  void OnDestroy() override;
 };
 
 // Particle (or trail) renderers below the object draw just above the nearest canvas.

@@ -8,6 +8,8 @@
 #include "Platform/Scene/ComponentType.h"
 #include "Platform/Scene/Timers.h"
 #include "Platform/UI/EventHandlers.h"
+#include "Platform/UI/Graphic.h"
+#include "Platform/UI/InputField.h"
 #include "Platform/UI/Selectable.h"
 
 // A hold that fires once after `tims` seconds of scaled game time.
@@ -84,6 +86,23 @@ class LongPressBtn : public plat::Behaviour, public plat::IPointerDownHandler, p
 
 class SwitchToggle;
 
+// While its object is dragged the graphic stops catching ray casts (so what lies under the drag
+// gets the pointer); at drag end it catches them again.
+class DragDisableBtn : public plat::Behaviour, public plat::IDragHandler, public plat::IEndDragHandler {
+  PLAT_COMPONENT(DragDisableBtn, plat::Behaviour, "Client.DragDisableBtn")
+
+ public:
+  DragDisableBtn() = default;
+  DragDisableBtn(const DragDisableBtn& o) : plat::Behaviour(o), RaycastTarger(o.RaycastTarger) {}
+  plat::Weak<plat::Graphic> RaycastTarger;
+  void OnDrag(plat::PointerEventData&) override {
+    if (plat::Graphic* g = RaycastTarger.get()) g->raycastTarget = false;
+  }
+  void OnEndDrag(plat::PointerEventData&) override {
+    if (plat::Graphic* g = RaycastTarger.get()) g->raycastTarget = true;
+  }
+};
+
 }  // namespace Client
 
 class GameButton : public plat::Button {
@@ -145,3 +164,20 @@ class SwitchToggle : public plat::Behaviour {
 };
 
 }  // namespace Client
+
+// The game's own slider and input field: templates name these types; they behave as the toolkit's.
+class GameSlider : public plat::Slider {
+  PLAT_COMPONENT(GameSlider, plat::Slider, "GameSlider")
+
+ public:
+  GameSlider() = default;
+  GameSlider(const GameSlider&) = default;
+};
+
+class GameInput : public plat::InputField {
+  PLAT_COMPONENT(GameInput, plat::InputField, "GameInput")
+
+ public:
+  GameInput() = default;
+  GameInput(const GameInput&) = default;
+};

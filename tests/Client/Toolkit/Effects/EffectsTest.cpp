@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Client/Toolkit/Effects/EffectComponents.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/UITestSupport.h"
 
 namespace {
@@ -95,6 +96,59 @@ TEST_F(Effects, TextureScrollsAndPositionsFlow) {
   EXPECT_NEAR(owner->transform().position().x, target->transform().position().x, 1e-3);
   EXPECT_NEAR(owner->transform().position().y, target->transform().position().y, 1e-3);
   EXPECT_NEAR(owner->transform().localPosition().z, 3, 1e-3);
+}
+
+TEST_F(Effects, MaterialValuesFollowTheEditorSettingsEveryFrame) {
+  plat::GameObject* canvas = MakeCanvas("Canvas");
+  plat::GameObject* g = MakeRect("Glow", canvas, 0, 0, 10, 10, false);
+  auto* image = g->AddComponent<plat::Image>();
+  image->material = std::make_shared<plat::Material>();
+  auto* m = g->AddComponent<UIMaterial>();
+  m->N_mask = 0.5f;
+  m->Color = {1, 0, 0, 0.5f};
+  EXPECT_EQ(m->material, image->material);  // taken when it woke
+  Step();
+  EXPECT_FLOAT_EQ(image->material->GetFloat("_N_mask"), 0.5f);
+  EXPECT_EQ(image->material->GetColor("_TintColor"), (plat::Color{1, 0, 0, 0.5f}));
+  m->N_mask = 0.75f;
+  Step();
+  EXPECT_FLOAT_EQ(image->material->GetFloat("_N_mask"), 0.75f);
+  // On the default material, or without an image, there is nothing to set.
+  plat::GameObject* plain = MakeRect("Plain", canvas, 0, 0, 10, 10, false);
+  plain->AddComponent<plat::Image>();
+  EXPECT_EQ(plain->AddComponent<UIMaterial>()->material, nullptr);
+  plat::GameObject::Create("NoImage")->AddComponent<UIMaterial>();
+  Step();
+}
+
+TEST_F(Effects, RenderTextureOfTheImagesSizeForTheCamera) {
+  plat::GameObject* canvas = MakeCanvas("Canvas");
+  plat::GameObject* g = MakeRect("View", canvas, 0, 0, 123.7f, 45.2f, false);
+  auto* image = g->AddComponent<plat::RawImage>();
+  auto* cam = plat::GameObject::Create("Camera")->AddComponent<plat::Camera>();
+  auto* rt = g->AddComponent<UIRenderTexture>();
+  rt->m_Camera = plat::MakeWeak(cam);
+  Step();
+  const std::shared_ptr<plat::RenderTexture> tex = rt->m_RenderTexture;
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->width(), 123);
+  EXPECT_EQ(tex->height(), 45);
+  EXPECT_EQ(tex->depth(), 0);
+  EXPECT_EQ(image->texture, tex);
+  EXPECT_EQ(cam->targetTexture, tex);
+  tex->Create();
+  plat::DestroyImmediate(rt);
+  EXPECT_FALSE(tex->IsCreated());  // released
+  EXPECT_EQ(image->texture, nullptr);
+
+  // Without a raw image: no texture, and the camera draws to the screen again.
+  cam->targetTexture = tex;
+  auto* bare = plat::GameObject::Create("Bare")->AddComponent<UIRenderTexture>();
+  bare->m_Camera = plat::MakeWeak(cam);
+  Step();
+  EXPECT_EQ(bare->m_RenderTexture, nullptr);
+  EXPECT_EQ(cam->targetTexture, nullptr);
+  plat::DestroyImmediate(bare);
 }
 
 }  // namespace

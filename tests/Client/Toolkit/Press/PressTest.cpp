@@ -232,4 +232,29 @@ TEST_F(Press, AnimatedButtonPlaysItsClipsAndPassesPressesThrough) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Press, ADraggedButtonLetsRayCastsThroughUntilTheDragEnds) {
+  MakeEventSystem();
+  plat::GameObject* below = MakeRect("Below", canvas, 0, 0, 100, 40);
+  below->transform().SetSiblingIndex(0);
+  auto* drag = button->AddComponent<Client::DragDisableBtn>();
+  plat::PointerEventData e;
+  drag->OnDrag(e);  // nothing to switch yet
+  drag->RaycastTarger = plat::MakeWeak(button->GetComponent<plat::Graphic>());
+  EXPECT_EQ(Under({50, 20}).front(), "Button");
+  plat::ExecuteEvents::Execute<plat::IDragHandler>(button, e);
+  EXPECT_EQ(Under({50, 20}).front(), "Below");
+  plat::ExecuteEvents::Execute<plat::IEndDragHandler>(button, e);
+  EXPECT_EQ(Under({50, 20}).front(), "Button");
+}
+
+TEST_F(Press, TheGamesSliderAndInputAreTheToolkitsUnderTheirOwnNames) {
+  auto* s = dynamic_cast<plat::Slider*>(button->AddComponent("GameSlider"));
+  ASSERT_NE(s, nullptr);
+  EXPECT_NE(dynamic_cast<GameSlider*>(s), nullptr);
+  s->SetValue(0.25f);
+  EXPECT_FLOAT_EQ(s->value(), 0.25f);
+  plat::GameObject* field = MakeRect("Field", canvas, 0, 50, 100, 40);
+  EXPECT_NE(dynamic_cast<GameInput*>(field->AddComponent("GameInput")), nullptr);
+}
+
 }  // namespace
