@@ -4,12 +4,24 @@
 
 #include "Platform/Base/Console.h"
 #include "Platform/Runtime/TypeRegistry.h"
+#include "Platform/Runtime/ValueTraits.h"
 #include "Platform/Scene/ComponentType.h"
 #include "Platform/Scene/Find.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Scene/detail/Runtime.h"
 
 namespace plat {
+
+void GameObject::Reflect(TypeBuilder<GameObject>& t) {
+  t.PropertyFn("name", [](GameObject& g) { return g.name(); })
+      .PropertyFn("transform", [](GameObject& g) { return MakeWeak(&g.transform()); })
+      .PropertyFn("activeSelf", [](GameObject& g) { return g.activeSelf(); })
+      .Method("SetActive", &GameObject::SetActive)
+      // By the component type's registered full name; nil when the object has none.
+      .MethodFn("GetComponent", [](GameObject& g, const std::string& type) {
+        return MakeWeak(g.GetComponent(std::string_view(type)));
+      });
+}
 
 using detail::LifecycleAccess;
 using detail::Runtime;

@@ -22,6 +22,8 @@ class GameObject final : public EngineObject {
   PLAT_TYPE(GameObject, EngineObject, "Platform.GameObject")
 
  public:
+  // What a game-rules module reaches by name: its name, transform, activity and components.
+  static void Reflect(TypeBuilder<GameObject>& t);
   // Made only by the library (the key cannot be constructed elsewhere): use Create.
   GameObject(detail::ObjectKey, std::string name, std::unique_ptr<Transform> transform);
   ~GameObject() override;

@@ -5,10 +5,18 @@
 #include <string>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Runtime/ValueTraits.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Scene/detail/Runtime.h"
 
 namespace plat {
+
+void Transform::Reflect(TypeBuilder<Transform>& t) {
+  t.PropertyFn("gameObject", [](Transform& x) { return MakeWeak(x.gameObject()); })
+      .PropertyFn("childCount", [](Transform& x) { return static_cast<int>(x.childCount()); })
+      // A child by name or a path of names; nil when there is none.
+      .MethodFn("Find", [](Transform& x, const std::string& path) { return MakeWeak(x.Find(path)); });
+}
 
 using detail::LifecycleAccess;
 

@@ -20,6 +20,8 @@ class Transform : public Component {
   PLAT_COMPONENT(Transform, Component, "Platform.Transform")
 
  public:
+  // What a game-rules module reaches by name: its object and children found by path.
+  static void Reflect(TypeBuilder<Transform>& t);
   Transform() = default;
   ~Transform() override;
 

@@ -10,6 +10,7 @@
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Platform/Runtime/Value.h"
 #include "Platform/Scene/Engine.h"
+#include "Platform/UI/RectTransform.h"
 
 namespace plat {
 namespace {
@@ -17,6 +18,45 @@ namespace {
 using Json = rapidjson::Value;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw TemplateError(where + ": " + what); }
+
+// References to objects of the same document ("@Path/From/Root"), set once the whole tree exists.
+struct Reference {
+  Weak<Component> component;
+  const Member* member;
+  std::string path;
+  std::string where;
+};
+struct Pass {
+  GameObject* root = nullptr;
+  std::vector<Reference> references;
+};
+
+bool IsReference(const Json& j, const Type* t) {
+  return t && (t->IsA(GameObject::StaticType()) || t->IsA(Component::StaticType())) && j.IsString() &&
+         j.GetStringLength() > 0 && j.GetString()[0] == '@';
+}
+
+void Resolve(const Pass& b) {
+  for (const Reference& r : b.references) {
+    Component* c = r.component.get();
+    if (!c) continue;
+    Transform* t = r.path.empty() ? &b.root->transform() : b.root->transform().Find(r.path);
+    if (!t) Fail(r.where, "no object \"" + r.path + "\" in the document");
+    Value v;
+    if (r.member->type->IsA(GameObject::StaticType())) {
+      v = Value(MakeWeak(t->gameObject()));
+    } else {
+      Component* target = t->gameObject()->GetComponent(*r.member->type);
+      if (!target) Fail(r.where, "\"" + r.path + "\" has no " + r.member->type->FullName());
+      v = Value(MakeWeak(target));
+    }
+    try {
+      r.member->Set(Value(MakeWeak(c)), v);
+    } catch (const std::exception& e) {
+      Fail(r.where, e.what());
+    }
+  }
+}
 
 std::vector<float> Numbers(const Json& j, std::size_t min, std::size_t max, const std::string& where) {
   if (!j.IsArray() || j.Size() < min || j.Size() > max)
@@ -90,7 +130,7 @@ Value FieldValue(const Json& j, const Type* t, const std::string& where) {
   return Natural(j, where);
 }
 
-void SetFields(Component& c, const Json& fields, const std::string& where) {
+void SetFields(Component& c, const Json& fields, const std::string& where, Pass& b) {
   if (!fields.IsObject()) Fail(where, "\"fields\" is not an object");
   const Type& type = c.GetType();
   const Value self(MakeWeak(&c));
@@ -101,6 +141,10 @@ void SetFields(Component& c, const Json& fields, const std::string& where) {
                                                 BindingFlags::SetField | BindingFlags::SetProperty);
     if (!m) Fail(at, type.FullName() + " has no such field or property");
     if (!m->CanWrite()) Fail(at, "read-only");
+    if (IsReference(f.value, m->type)) {
+      b.references.push_back({MakeWeak(&c), m, std::string(f.value.GetString() + 1, f.value.GetStringLength() - 1), at});
+      continue;
+    }
     try {
       m->Set(self, FieldValue(f.value, m->type, at));
     } catch (const TemplateError&) {
@@ -111,7 +155,7 @@ void SetFields(Component& c, const Json& fields, const std::string& where) {
   }
 }
 
-void AddComponents(GameObject& g, const Json& list, const std::string& where) {
+void AddComponents(GameObject& g, const Json& list, const std::string& where, Pass& b) {
   if (!list.IsArray()) Fail(where, "\"components\" is not an array");
   std::size_t i = 0;
   for (const auto& c : list.GetArray()) {
@@ -127,7 +171,7 @@ void AddComponents(GameObject& g, const Json& list, const std::string& where) {
     if (type->IsA(Transform::StaticType())) Fail(at, "every object has its transform already");
     Component* comp = g.AddComponent(name);
     if (!comp) Fail(at, "the component cannot be created");
-    if (auto f = c.FindMember("fields"); f != c.MemberEnd()) SetFields(*comp, f->value, at);
+    if (auto f = c.FindMember("fields"); f != c.MemberEnd()) SetFields(*comp, f->value, at, b);
   }
 }
 
@@ -143,20 +187,44 @@ std::string NameOf(const Json& node, const std::string& fallback, const std::str
   return std::string(n->GetString(), n->GetStringLength());
 }
 
-void Fill(GameObject& g, const Json& node, const std::string& where);
+void Fill(GameObject& g, const Json& node, const std::string& where, Pass& b);
 
-void AddChildren(GameObject& g, const Json& list, const std::string& where) {
+void AddChildren(GameObject& g, const Json& list, const std::string& where, Pass& b) {
   if (!list.IsArray()) Fail(where, "\"children\" is not an array");
   for (const auto& c : list.GetArray()) {
     if (!c.IsObject()) Fail(where, "a child is not an object");
     const std::string name = NameOf(c, "GameObject", where);
-    GameObject* child = GameObject::Create(name, &g.transform());
+    GameObject* child = Member_(c, "rect") ? GameObject::CreateWith<RectTransform>(name, &g.transform())
+                                           : GameObject::Create(name, &g.transform());
     if (!child) Fail(where + "/" + name, "cannot be created");
-    Fill(*child, c, where + "/" + name);
+    Fill(*child, c, where + "/" + name, b);
   }
 }
 
-void Fill(GameObject& g, const Json& node, const std::string& where) {
+// "rect": { "anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y], "anchoredPosition": [x, y],
+// "sizeDelta": [w, h] }, each optional.
+void SetRect(GameObject& g, const Json& r, const std::string& where) {
+  auto* rt = dynamic_cast<RectTransform*>(&g.transform());
+  if (!rt) Fail(where, "\"rect\" is for children only");
+  if (!r.IsObject()) Fail(where, "\"rect\" is not an object");
+  struct Slot {
+    const char* name;
+    Vector2 RectTransform::*field;
+  } slots[] = {{"anchorMin", &RectTransform::anchorMin}, {"anchorMax", &RectTransform::anchorMax},
+               {"pivot", &RectTransform::pivot}, {"anchoredPosition", &RectTransform::anchoredPosition},
+               {"sizeDelta", &RectTransform::sizeDelta}};
+  for (const auto& m : r.GetObject()) {
+    const std::string name(m.name.GetString(), m.name.GetStringLength());
+    const Slot* s = nullptr;
+    for (const Slot& x : slots)
+      if (name == x.name) s = &x;
+    if (!s) Fail(where, "\"rect\" has no \"" + name + "\"");
+    auto v = Numbers(m.value, 2, 2, where + ": \"rect\" \"" + name + "\"");
+    rt->*(s->field) = Vector2(v[0], v[1]);
+  }
+}
+
+void Fill(GameObject& g, const Json& node, const std::string& where, Pass& b) {
   Transform& t = g.transform();
   if (const Json* l = Member_(node, "layer")) {
     if (!l->IsInt() || l->GetInt() < 0 || l->GetInt() > 31) Fail(where, "\"layer\" is not 0 to 31");
@@ -177,8 +245,9 @@ void Fill(GameObject& g, const Json& node, const std::string& where) {
     auto v = Numbers(*s, 3, 3, where + ": \"scale\"");
     t.SetLocalScale({v[0], v[1], v[2]});
   }
-  if (const Json* c = Member_(node, "components")) AddComponents(g, *c, where);
-  if (const Json* c = Member_(node, "children")) AddChildren(g, *c, where);
+  if (const Json* r = Member_(node, "rect")) SetRect(g, *r, where);
+  if (const Json* c = Member_(node, "components")) AddComponents(g, *c, where, b);
+  if (const Json* c = Member_(node, "children")) AddChildren(g, *c, where, b);
   // Last, so that the object's own components are set before it may wake up.
   if (const Json* a = Member_(node, "active")) {
     if (!a->IsBool()) Fail(where, "\"active\" is not true or false");
@@ -203,7 +272,9 @@ std::unique_ptr<Prefab> ReadTemplate(std::string_view json, std::string_view nam
   if (!root || !root->IsObject()) Fail(what, "missing \"root\" object");
   const std::string rootName = NameOf(*root, std::string(name), what);
   auto prefab = std::make_unique<Prefab>(rootName);
-  Fill(prefab->root(), *root, what + ": " + rootName);
+  Pass b{&prefab->root(), {}};
+  Fill(prefab->root(), *root, what + ": " + rootName, b);
+  Resolve(b);
   return prefab;
 }
 
@@ -229,7 +300,9 @@ void SceneDocument::Build(Scene& scene) const {
     const std::string name = NameOf(r, "GameObject", what);
     GameObject* g = scene.CreateGameObject(name);
     if (!g) Fail(what + ": " + name, "cannot be created");
-    Fill(*g, r, what + ": " + name);
+    Pass b{g, {}};
+    Fill(*g, r, what + ": " + name, b);
+    Resolve(b);
   }
 }
 

@@ -10,6 +10,10 @@
 // (4). Components are created by their registered full name and their fields and properties set
 // through the type descriptors; vectors, quaternions, colours and rects are number arrays, enums
 // are names or numbers, everything else converts as the runtime converts values.
+// A child with "rect": { "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta" } (each
+// two numbers, each optional) is an interface object with a rectangle. A field of an object or
+// component type takes "@Path/From/Root" ("@" alone is the root): that object, or its component
+// of the field's type, set once the whole document is built.
 //
 //   template: { "format": 1, "root": <node> }       scene: { "format": 1, "roots": [<node>...] }
 #include <memory>

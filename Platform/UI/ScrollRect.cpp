@@ -17,7 +17,9 @@ float RubberDelta(float overStretching, float viewSize) {
 }  // namespace
 
 void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
-  t.Field("horizontal", &ScrollRect::horizontal)
+  t.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
       .Field("vertical", &ScrollRect::vertical)
       .Field("inertia", &ScrollRect::inertia)
       .Field("velocity", &ScrollRect::velocity)

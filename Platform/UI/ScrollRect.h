@@ -10,6 +10,7 @@
 // dragging past them); Clamped (never past them). Inertia carries the drag's velocity on,
 // decelerating by decelerationRate per second.
 #include "Platform/Math/Bounds.h"
+#include "Platform/Scene/CloneMap.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
 #include "Platform/UI/EventHandlers.h"
@@ -31,6 +32,11 @@ class ScrollRect : public Behaviour,
   static void Reflect(TypeBuilder<ScrollRect>& t);
   ScrollRect() = default;
   ScrollRect(const ScrollRect& o);
+  // A copy's content and viewport inside the copied tree are the copy's own.
+  void RemapReferences(const CloneMap& map) override {
+    content = map.Map(content);
+    viewport = map.Map(viewport);
+  }
 
   enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 

@@ -6,6 +6,9 @@
 #include "Platform/Scene/Engine.h"
 #include "Platform/Templates/TemplateAssets.h"
 #include "Platform/Templates/TemplateReader.h"
+#include "Platform/Scene/Instantiate.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/ScrollRect.h"
 
 namespace tpltest {
 
@@ -112,6 +115,55 @@ TEST_F(TemplateTest, MalformedDocumentsNameTheFault) {
       {R"({"format": 1, "root": {"components": [{"type": "Tests.Templates.Spinner", "fields": {"offset": "up"}}]}})", "3 numbers"},
       {R"({"format": 1, "root": {"components": [{"type": "Tests.Templates.Spinner", "fields": {"mode": "Warp"}}]}})", "\"Warp\""},
       {R"({"format": 1, "root": {"components": [{"type": "Tests.Templates.Spinner", "fields": {"count": "many"}}]}})", "\"count\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      plat::ReadTemplate(c.json, "T");
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const plat::TemplateError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(TemplateTest, InterfaceRectanglesAndReferencesWithinTheDocument) {
+  const char* json = R"({"format": 1, "root": {"name": "Window", "children": [
+    {"name": "View", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [5, 6],
+                              "sizeDelta": [400, 0]},
+     "components": [{"type": "Platform.ScrollRect", "fields": {"content": "@View/Content", "horizontal": false}}],
+     "children": [{"name": "Content", "rect": {"sizeDelta": [400, 10]}}]},
+    {"name": "Plain"}]}})";
+  std::unique_ptr<Prefab> p = plat::ReadTemplate(json, "T");
+  plat::Transform* view = p->root().transform().Find("View");
+  ASSERT_NE(view, nullptr);
+  auto* rt = dynamic_cast<plat::RectTransform*>(view);
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->anchorMax, (plat::Vector2{0, 1}));
+  EXPECT_EQ(rt->pivot, (plat::Vector2{0, 1}));
+  EXPECT_EQ(rt->anchoredPosition, (plat::Vector2{5, 6}));
+  EXPECT_EQ(rt->sizeDelta, (plat::Vector2{400, 0}));
+  EXPECT_EQ(dynamic_cast<plat::RectTransform*>(p->root().transform().Find("Plain")), nullptr);
+  auto* scroll = view->gameObject()->GetComponent<plat::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FALSE(scroll->horizontal);
+  EXPECT_EQ(scroll->content.get(), view->Find("Content"));
+  // A copy refers to its own content.
+  GameObject* copy = plat::Instantiate(*p);
+  auto* copied = copy->transform().Find("View")->gameObject()->GetComponent<plat::ScrollRect>();
+  EXPECT_EQ(copied->content.get(), copy->transform().Find("View/Content"));
+}
+
+TEST_F(TemplateTest, BadRectanglesAndReferencesNameTheFault) {
+  struct Case {
+    std::string json, error;
+  } cases[] = {
+      {R"({"format": 1, "root": {"rect": {}}})", "children only"},
+      {R"({"format": 1, "root": {"children": [{"name": "A", "rect": {"size": [1, 2]}}]}})", "no \"size\""},
+      {R"({"format": 1, "root": {"children": [{"name": "A", "rect": {"pivot": [1]}}]}})", "2 numbers"},
+      {R"({"format": 1, "root": {"children": [{"name": "A", "rect": {},
+          "components": [{"type": "Platform.ScrollRect", "fields": {"content": "@Nowhere"}}]}]}})", "no object \"Nowhere\""},
+      {R"({"format": 1, "root": {"children": [{"name": "A", "rect": {}, "children": [{"name": "B"}],
+          "components": [{"type": "Platform.ScrollRect", "fields": {"content": "@A/B"}}]}]}})", "has no Platform.RectTransform"},
   };
   for (const auto& c : cases) {
     try {
