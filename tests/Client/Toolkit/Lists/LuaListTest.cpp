@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "Tavorine/Hotfix/HotfixTestSupport.h"
+#include "Client/Toolkit/Common/GrayChildrens.h"
 #include "Client/Toolkit/Common/SmallBehaviours.h"
+#include "Client/Toolkit/Press/EventTriggers.h"
 #include "Client/Toolkit/Common/UICommon.h"
 #include "Client/Toolkit/Lists/PageView.h"
 #include "Client/Toolkit/Press/PressButtons.h"
@@ -95,6 +97,12 @@ TEST(ToolkitContract, EveryListedMemberIsRegistered) {
   (void)GameButton::StaticType();
   (void)GameToggle::StaticType();
   (void)Client::SwitchToggle::StaticType();
+  (void)Client::UIEventTrigger::StaticType();
+  (void)Client::UIClickListener::StaticType();
+  (void)Client::GrayChildrens::StaticType();
+  (void)Client::AutoPlayAndDestroyTip::StaticType();
+  (void)plat::PointerEventDataRef::StaticType();
+  (void)plat::AxisEventDataRef::StaticType();
   testsupport::ExpectContractListRegistered(TAV_TOOLKIT_CONTRACT);
 }
 

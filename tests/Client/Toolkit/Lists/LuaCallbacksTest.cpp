@@ -1,0 +1,134 @@
+// A Lua module's callbacks on pointer events get the event data: readable and markable during the
+// call, an error once it returns. Greying and tips are called by name too.
+#include <gtest/gtest.h>
+
+#include "Client/Toolkit/Common/GrayChildrens.h"
+#include "Client/Toolkit/Common/SmallBehaviours.h"
+#include "Client/Toolkit/Press/EventTriggers.h"
+#include "ListTestSupport.h"
+#include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
+#include "Tavorine/Hotfix/HotfixTestSupport.h"
+#include "Tavorine/Hotfix/ImageVerifier.h"
+
+namespace liststest {
+namespace {
+
+constexpr std::string_view kModule = R"lua(
+local Events = class("Game.Events")
+local seen, kept = {}, nil
+local function add(s) seen[#seen + 1] = s end
+function Events.static.Hook(trigger, listener, list)
+  trigger.onPointerClick = function(e)
+    add(string.format("click %d %.0f,%.0f %d %s", e.pointerId, e.position.x, e.position.y, e.clickCount,
+                      tostring(e.used)))
+    e:Use()
+    kept = e
+  end
+  trigger.onSelect = function(e) add("select " .. tostring(e.used)) end
+  trigger.onMove = function(e) add(string.format("move %d %.0f", e.moveDir, e.moveVector.x)) end
+  trigger:SetOnSelectCB(function(e) add("select again") end)
+  listener.onPointerDown = function(e) add("down " .. tostring(e.pointerPress ~= nil)) end
+  list.onDragBegin = function(e) add(string.format("drag begins %.0f", e.delta.y)) end
+  list.onDragEnd = function(e) add("drag ends " .. tostring(e.dragging)) end
+end
+function Events.static.ReadKept()
+  local ok, err = pcall(function() return kept.position end)
+  return tostring(ok) .. " " .. tostring(err)
+end
+function Events.static.Components()
+  local v, c = hotfix.type("plat.Vector3")(1, 2, 3), hotfix.type("plat.Color")(0.5, 0.25, 1)
+  local ok = pcall(function() v.x = 4 end)
+  return string.format("%g %g %g %g %g %s", v.x, v.y, v.z, c.g, c.a, tostring(ok))
+end
+function Events.static.Report() return table.concat(seen, "|") end
+function Events.static.Bad(trigger) trigger.onPointerClick = 5 end
+function Events.static.GreyAndClose(gray, tip)
+  gray:Gray()
+  gray:Normal()
+  tip:PlayEndAni()
+  return tip:PlayChangeAni()
+end
+)lua";
+
+class LuaCallbacks : public ListTest {
+ protected:
+  void SetUp() override {
+    ListTest::SetUp();
+    const std::vector<std::uint8_t> image(kModule.begin(), kModule.end());
+    app = std::make_unique<Tavorine::HotfixApp_Interpreter>(signer.Verifier());
+    app->Load(image, signer.Sign(image));
+  }
+  void TearDown() override {
+    app.reset();
+    ListTest::TearDown();
+  }
+  plat::Value Call(std::string_view method, const plat::ArgList& args = {}) {
+    return app->InvokeStatic("Game.Events", method, args);
+  }
+  hotfix_test::TestKey signer;
+  std::unique_ptr<Tavorine::HotfixApp_Interpreter> app;
+};
+
+TEST_F(LuaCallbacks, EventDataIsReadDuringTheCallbackOnly) {
+  auto* trigger = view->AddComponent<Client::UIEventTrigger>();
+  auto* listener = view->AddComponent<Client::UIClickListener>();
+  Call("Hook", {plat::Value(plat::MakeWeak(trigger)), plat::Value(plat::MakeWeak(listener)),
+                plat::Value(plat::MakeWeak(list))});
+  Init(ListView::ListViewLayoutType::TopToBottom);
+  list->FillContent(5);
+
+  plat::PointerEventData e;
+  e.pointerId = 3;
+  e.position = {120, 45};
+  e.clickCount = 2;
+  e.delta = {0, -7};
+  e.dragging = true;
+  e.pointerPress = plat::MakeWeak(view);
+  trigger->OnPointerClick(e);
+  EXPECT_TRUE(e.used);  // the module's Use reached the event system's data
+  plat::BaseEventData b;
+  trigger->OnSelect(b);
+  plat::AxisEventData a;
+  a.moveDir = plat::MoveDirection::Right;
+  a.moveVector = {1, 0};
+  trigger->OnMove(a);
+  listener->OnPointerDown(e);
+  list->OnBeginDrag(e);
+  list->OnEndDrag(e);
+  EXPECT_EQ(Call("Report").As<std::string>(),
+            "click 3 120,45 2 false|select again|move 2 1|down true|drag begins -7|drag ends true");
+  const std::string late = Call("ReadKept").As<std::string>();
+  EXPECT_NE(late.find("false"), std::string::npos) << late;
+  EXPECT_NE(late.find("Platform.PointerEventData was read after the callback"), std::string::npos) << late;
+}
+
+TEST_F(LuaCallbacks, MathValuesReadTheirComponentsButAreNotWritten) {
+  EXPECT_EQ(Call("Components").As<std::string>(), "1 2 3 0.25 1 false");
+}
+
+TEST_F(LuaCallbacks, ACallbackThatIsNotAFunctionIsAnError) {
+  auto* trigger = view->AddComponent<Client::UIEventTrigger>();
+  try {
+    Call("Bad", {plat::Value(plat::MakeWeak(trigger))});
+    FAIL() << "a number was taken as a callback";
+  } catch (const std::exception& ex) {
+    EXPECT_NE(std::string(ex.what()).find("onPointerClick"), std::string::npos) << ex.what();
+  }
+  EXPECT_FALSE(trigger->onPointerClick);
+}
+
+TEST_F(LuaCallbacks, GreyingAndTipsByName) {
+  auto* gray = view->AddComponent<Client::GrayChildrens>();  // no asset service: counts as failed
+  plat::GameObject* tipObj = plat::GameObject::Create("Tip");
+  auto* tip = tipObj->AddComponent<Client::AutoPlayAndDestroyTip>();
+  tip->m_changeAni = std::make_shared<plat::AnimationClip>("change", 0.4f);
+  Step();
+  EXPECT_FLOAT_EQ(Call("GreyAndClose", {plat::Value(plat::MakeWeak(gray)), plat::Value(plat::MakeWeak(tip))})
+                      .As<float>(),
+                  0.4f);
+  EXPECT_TRUE(gray->IsNormal);
+  EXPECT_TRUE(tip->isPlayingClose);
+}
+
+}  // namespace
+}  // namespace liststest
