@@ -2,7 +2,8 @@
 -- framework has started, then calls Initialize(plug-in manager, "HotFixService"), Update() every
 -- frame and Shut() at the end. It reaches the host by name: it logs through the logging module,
 -- reads a record of the "Language" table through the data module and makes a scene object from
--- the template "ui/Panel" through the asset module, and plays a sound through the sound module.
+-- the template "ui/Panel" through the asset module, fills the list of the window "ui/ListWindow"
+-- with 1,000 records and scrolls it, and plays a sound through the sound module.
 -- It opens the world map scene, reads the sample map's data files and moves the camera over the
 -- map, so that the map manager streams the scenery pieces around the view centre.
 -- After the interpreter set-up (HotfixBind.Init) it opens a window of its own view class, listens
@@ -74,6 +75,7 @@ function Game:Initialize(pluginManager, serviceName)
     assets:Instantiate("ui/Panel", function(panel)
       info("Hotfix.Game: made " .. tostring(panel) .. " from the template ui/Panel")
     end)
+    assets:Instantiate("ui/ListWindow", function(window) self:FillList(window, 1000) end)
   end
   self:OpenWindow()
   self:SendHello()
@@ -128,6 +130,41 @@ function Game:SendHello()
   client:Connect(host, tonumber(port))
 end
 
+-- A virtualised list: only the records inside the view (600 units of 64-unit rows) get an object,
+-- and objects leaving the view are reused by the records entering it.
+local FuncTab = hotfix.type("Tavorine.ListView+FuncTab")
+
+function Game:FillList(window, count)
+  local list = window.transform:Find("View").gameObject:GetComponent("Tavorine.ListView")
+  local row = window.transform:Find("Row").gameObject
+  local made, reused = 0, 0
+  self.list, self.listCount = list, count
+  list.ItemPrefabDataList = { "Row" }
+  local f = FuncTab.Create()
+  f.GetItemSize = function(item) return 60 end
+  f.GetItemPrefabName = function(item) return "Row" end
+  f.ItemEnter = function(item)
+    if item.isInit then reused = reused + 1 else made = made + 1 end
+    item.data = "record " .. item.index
+  end
+  self.listStats = function() return made, reused end
+  list:SetInitData({ Row = row }, f)
+  list:FillContent(count)
+  self.info(string.format("Hotfix.Game: the list of ui/ListWindow holds %d records, %d rows made",
+                          #list.itemList, made))
+end
+
+-- Every 30 frames the list jumps 100 records on and says how many row objects it has.
+function Game:ScrollList()
+  if not self.list or self.frames % 30 ~= 0 then return end
+  local target = (self.frames // 30 * 100) % self.listCount
+  self.list:MovePanelToItemIndex(target)
+  local made, reused = self.listStats()
+  self.info(string.format("Hotfix.Game: list scrolled to record %d (%s), %d rows made, %d reuses",
+                          target, tostring(self.list:GetItemByIndex(target).data), made, reused))
+end
+
+-- Plays a sound of the sample sound tables; the handler arrives once its clip has loaded.
 function Game:PlaySound(name)
   local audio = service("audioService")
   if audio == nil then return end
@@ -201,6 +238,7 @@ end
 function Game:Update()
   self.frames = self.frames + 1
   self:TourWorld()
+  self:ScrollList()
   if reported(self.frames) then
     self.debug(string.format("Hotfix.Game.Update(): frame %d", self.frames))
   end
