@@ -2,10 +2,16 @@
 // call, an error once it returns. Greying and tips are called by name too.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Client/Toolkit/Common/GrayChildrens.h"
 #include "Client/Toolkit/Common/SmallBehaviours.h"
 #include "Client/Toolkit/Press/EventTriggers.h"
 #include "ListTestSupport.h"
+#include "Platform/Scene/Instantiate.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Templates/TemplateReader.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 #include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
@@ -15,6 +21,7 @@ namespace {
 
 constexpr std::string_view kModule = R"lua(
 local Events = class("Game.Events")
+local FuncTab = hotfix.type("Tavorine.ListView+FuncTab")
 local seen, kept = {}, nil
 local function add(s) seen[#seen + 1] = s end
 function Events.static.Hook(trigger, listener, list)
@@ -34,6 +41,23 @@ end
 function Events.static.ReadKept()
   local ok, err = pcall(function() return kept.position end)
   return tostring(ok) .. " " .. tostring(err)
+end
+-- As the sample module does with its list window.
+function Events.static.FillWindow(window, count)
+  local t = window.transform
+  local list = t:Find("View").gameObject:GetComponent("Tavorine.ListView")
+  local row = t:Find("Row").gameObject
+  local missing = tostring(t:Find("Nowhere")) .. " " .. tostring(row:GetComponent("Tavorine.ListView"))
+  local made = 0
+  list.ItemPrefabDataList = { "Row" }
+  local f = FuncTab.Create()
+  f.GetItemSize = function(item) return 60 end
+  f.ItemEnter = function(item) if not item.isInit then made = made + 1 end end
+  list:SetInitData({ Row = row }, f)
+  list:FillContent(count)
+  list:MovePanelToItemIndex(500)
+  return string.format("%s %s %d %d %s %s", window.name, row.name, t.childCount, made, tostring(row.activeSelf),
+                       missing)
 end
 function Events.static.Components()
   local v, c = hotfix.type("plat.Vector3")(1, 2, 3), hotfix.type("plat.Color")(0.5, 0.25, 1)
@@ -100,6 +124,25 @@ TEST_F(LuaCallbacks, EventDataIsReadDuringTheCallbackOnly) {
   const std::string late = Call("ReadKept").As<std::string>();
   EXPECT_NE(late.find("false"), std::string::npos) << late;
   EXPECT_NE(late.find("Platform.PointerEventData was read after the callback"), std::string::npos) << late;
+}
+
+TEST_F(LuaCallbacks, TheSampleListWindowFillsAThousandRecordsFoundByName) {
+  std::ifstream in(TAV_SAMPLE_LIST_WINDOW);
+  std::stringstream json;
+  json << in.rdbuf();
+  const std::unique_ptr<plat::Prefab> prefab = plat::ReadTemplate(json.str(), "ui/ListWindow");
+  plat::GameObject* window = plat::Instantiate(*prefab);
+  ASSERT_NE(window, nullptr);
+  const std::string report =
+      Call("FillWindow", {plat::Value(plat::MakeWeak(window)), plat::Value(1000)}).As<std::string>();
+  // 600 units of 64-unit rows: ten row objects, made once and reused after the jump.
+  EXPECT_EQ(report, "ListWindow(Clone) Row 2 10 false nil nil");
+  auto* windowList = window->transform().Find("View")->gameObject()->GetComponent<ListView>();
+  ASSERT_EQ(windowList->itemList.size(), 1000u);
+  EXPECT_EQ(windowList->listContainer.get(), window->transform().Find("View/Content"));
+  std::size_t shown = 0;
+  for (const Item& it : windowList->itemList) shown += it->HasGameObject() ? 1 : 0;
+  EXPECT_EQ(shown, 10u);
 }
 
 TEST_F(LuaCallbacks, MathValuesReadTheirComponentsButAreNotWritten) {
