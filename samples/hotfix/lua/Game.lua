@@ -75,7 +75,9 @@ function Game:Initialize(pluginManager, serviceName)
     assets:Instantiate("ui/Panel", function(panel)
       info("Hotfix.Game: made " .. tostring(panel) .. " from the template ui/Panel")
     end)
-    assets:Instantiate("ui/ListWindow", function(window) self:FillList(window, 1000) end)
+    if FuncTab then
+      assets:Instantiate("ui/ListWindow", function(window) self:FillList(window, 1000) end)
+    end
   end
   self:OpenWindow()
   self:SendHello()
@@ -132,7 +134,9 @@ end
 
 -- A virtualised list: only the records inside the view (600 units of 64-unit rows) get an object,
 -- and objects leaving the view are reused by the records entering it.
-local FuncTab = hotfix.type("Tavorine.ListView+FuncTab")
+-- (A host without the interface toolkit has no lists: the module goes on without one.)
+local hasLists, FuncTab = pcall(hotfix.type, "Tavorine.ListView+FuncTab")
+if not hasLists then FuncTab = nil end
 
 function Game:FillList(window, count)
   local list = window.transform:Find("View").gameObject:GetComponent("Tavorine.ListView")
