@@ -68,8 +68,8 @@ TEST_F(ByNameTest, OutParametersStaticsAndConstructionFromLua) {
 }
 
 // The sample module, booted as the client boots it from the sample content: it logs through the
-// logging module, reads a record through the data module and makes a scene object from a
-// template through the asset module.
+// logging module, reads a record through the data module, makes a scene object from a template
+// through the asset module and fills the list of another.
 class SampleModuleTest : public coretest::AppTest {
  protected:
   void SetUp() override {
@@ -93,7 +93,10 @@ TEST_F(SampleModuleTest, TheSampleLuaModuleUsesTheServicesByName) {
   });
   plat::SceneManager::LoadScene("Main");
   const char* made = "from the template ui/Panel";
-  for (int i = 0; i < 600 && !lines.Has(made); ++i) {
+  // The list window: 1,000 records on ten row objects, reused when the list moves at frame 30.
+  const char* filled = "Hotfix.Game: the list of ui/ListWindow holds 1000 records, 10 rows made";
+  const char* scrolled = "Hotfix.Game: list scrolled to record 100 (record 100), 10 rows made, 10 reuses";
+  for (int i = 0; i < 600 && !(lines.Has(made) && lines.Has(scrolled)); ++i) {
     plat::PlayerLoop::Step(0.02f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -101,6 +104,8 @@ TEST_F(SampleModuleTest, TheSampleLuaModuleUsesTheServicesByName) {
       << lines.All();
   EXPECT_TRUE(lines.Has("Hotfix.Game: Language record 1 reads \"OK\"")) << lines.All();
   EXPECT_TRUE(lines.Has(made)) << lines.All();
+  EXPECT_TRUE(lines.Has(filled)) << lines.All();
+  EXPECT_TRUE(lines.Has(scrolled)) << lines.All();
   EXPECT_TRUE(lines.Has("Hotfix.Game.Update(): frame 1")) << lines.All();
   plat::PlayerLoop::Quit();
   plat::PlayerLoop::Step(0.02f);

@@ -12,6 +12,10 @@
 -- Without the services (a bare host) it still runs, logging to the console.
 local hasCore, CoreUtils = pcall(hotfix.type, "Tavorine.CoreUtils")
 local function service(name) return hasCore and CoreUtils[name] or nil end
+-- The list callbacks' table type; a host without the interface toolkit has no lists, and the
+-- module goes on without one.
+local hasLists, FuncTab = pcall(hotfix.type, "Tavorine.ListView+FuncTab")
+if not hasLists then FuncTab = nil end
 
 -- A record of the "Language" table (the record type's name without "Define"), field by column.
 local LanguageDefine = class("Hotfix.LanguageDefine")
@@ -134,9 +138,6 @@ end
 
 -- A virtualised list: only the records inside the view (600 units of 64-unit rows) get an object,
 -- and objects leaving the view are reused by the records entering it.
--- (A host without the interface toolkit has no lists: the module goes on without one.)
-local hasLists, FuncTab = pcall(hotfix.type, "Tavorine.ListView+FuncTab")
-if not hasLists then FuncTab = nil end
 
 function Game:FillList(window, count)
   local list = window.transform:Find("View").gameObject:GetComponent("Tavorine.ListView")
