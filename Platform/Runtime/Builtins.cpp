@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "Platform/Math/Color.h"
+#include "Platform/Math/Quaternion.h"
+#include "Platform/Math/Rect.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Math/Vector4.h"
@@ -95,6 +97,12 @@ void AddMathConstructors(std::array<const Type*, std::size_t(Builtin::Count)>& t
   AddComponents<Vector2>(at(Builtin::Vector2), single, {{"x", &Vector2::x}, {"y", &Vector2::y}});
   AddComponents<Vector3>(at(Builtin::Vector3), single, {{"x", &Vector3::x}, {"y", &Vector3::y}, {"z", &Vector3::z}});
   AddComponents<Color>(at(Builtin::Color), single, {{"r", &Color::r}, {"g", &Color::g}, {"b", &Color::b}, {"a", &Color::a}});
+  AddComponents<Vector4>(at(Builtin::Vector4), single,
+                         {{"x", &Vector4::x}, {"y", &Vector4::y}, {"z", &Vector4::z}, {"w", &Vector4::w}});
+  AddComponents<Quaternion>(at(Builtin::Quaternion), single,
+                            {{"x", &Quaternion::x}, {"y", &Quaternion::y}, {"z", &Quaternion::z}, {"w", &Quaternion::w}});
+  AddComponents<Rect>(at(Builtin::Rect), single,
+                      {{"x", &Rect::x}, {"y", &Rect::y}, {"width", &Rect::width}, {"height", &Rect::height}});
   at(Builtin::Vector2).AddConstructor(ComponentsConstructor<Vector2, 2>([](const float* v) { return Vector2(v[0], v[1]); }));
   at(Builtin::Vector3).AddConstructor(
       ComponentsConstructor<Vector3, 3>([](const float* v) { return Vector3(v[0], v[1], v[2]); }));
@@ -103,47 +111,6 @@ void AddMathConstructors(std::array<const Type*, std::size_t(Builtin::Count)>& t
   at(Builtin::Color).AddConstructor(ComponentsConstructor<Color, 3>([](const float* v) { return Color(v[0], v[1], v[2]); }));
   at(Builtin::Color).AddConstructor(
       ComponentsConstructor<Color, 4>([](const float* v) { return Color(v[0], v[1], v[2], v[3]); }));
-}
-
-// ... and reads them back by name (v.x, c.a, r.width); math values are copies, so they are read only.
-template <class T>
-void AddComponent(Type& t, const Type& single, std::string name, float (*read)(const T&)) {
-  Member m;
-  m.name = std::move(name);
-  m.type = &single;
-  m.isProperty = true;
-  m.get = [read](const Value& self) -> Value {
-    const T* v = self.Get<T>();
-    if (!v) self.ThrowCast("a math value");
-    return Value(read(*v));
-  };
-  t.AddMember(std::move(m));
-}
-
-void AddMathComponents(std::array<const Type*, std::size_t(Builtin::Count)>& types) {
-  auto at = [&types](Builtin b) -> Type& { return const_cast<Type&>(*types[std::size_t(b)]); };
-  const Type& single = *types[std::size_t(Builtin::Single)];
-  AddComponent<Vector2>(at(Builtin::Vector2), single, "x", [](const Vector2& v) { return v.x; });
-  AddComponent<Vector2>(at(Builtin::Vector2), single, "y", [](const Vector2& v) { return v.y; });
-  AddComponent<Vector3>(at(Builtin::Vector3), single, "x", [](const Vector3& v) { return v.x; });
-  AddComponent<Vector3>(at(Builtin::Vector3), single, "y", [](const Vector3& v) { return v.y; });
-  AddComponent<Vector3>(at(Builtin::Vector3), single, "z", [](const Vector3& v) { return v.z; });
-  AddComponent<Vector4>(at(Builtin::Vector4), single, "x", [](const Vector4& v) { return v.x; });
-  AddComponent<Vector4>(at(Builtin::Vector4), single, "y", [](const Vector4& v) { return v.y; });
-  AddComponent<Vector4>(at(Builtin::Vector4), single, "z", [](const Vector4& v) { return v.z; });
-  AddComponent<Vector4>(at(Builtin::Vector4), single, "w", [](const Vector4& v) { return v.w; });
-  AddComponent<Quaternion>(at(Builtin::Quaternion), single, "x", [](const Quaternion& v) { return v.x; });
-  AddComponent<Quaternion>(at(Builtin::Quaternion), single, "y", [](const Quaternion& v) { return v.y; });
-  AddComponent<Quaternion>(at(Builtin::Quaternion), single, "z", [](const Quaternion& v) { return v.z; });
-  AddComponent<Quaternion>(at(Builtin::Quaternion), single, "w", [](const Quaternion& v) { return v.w; });
-  AddComponent<Color>(at(Builtin::Color), single, "r", [](const Color& c) { return c.r; });
-  AddComponent<Color>(at(Builtin::Color), single, "g", [](const Color& c) { return c.g; });
-  AddComponent<Color>(at(Builtin::Color), single, "b", [](const Color& c) { return c.b; });
-  AddComponent<Color>(at(Builtin::Color), single, "a", [](const Color& c) { return c.a; });
-  AddComponent<Rect>(at(Builtin::Rect), single, "x", [](const Rect& r) { return r.x; });
-  AddComponent<Rect>(at(Builtin::Rect), single, "y", [](const Rect& r) { return r.y; });
-  AddComponent<Rect>(at(Builtin::Rect), single, "width", [](const Rect& r) { return r.width; });
-  AddComponent<Rect>(at(Builtin::Rect), single, "height", [](const Rect& r) { return r.height; });
 }
 
 const std::array<const Type*, std::size_t(Builtin::Count)>& Types() {
@@ -162,7 +129,6 @@ const std::array<const Type*, std::size_t(Builtin::Count)>& Types() {
       out[i] = &t;
     }
     AddMathConstructors(out);
-    AddMathComponents(out);
     return out;
   }();
   return types;

@@ -47,7 +47,7 @@ void Graphic::PopulateMesh(VertexHelper& vh) {
 }
 
 void Graphic::UpdateMaterial() {
-  renderer_.materials.assign(1, material);
+  renderer_.materials.assign(1, std::shared_ptr<Object>(material));
   renderer_.texture = mainTexture();
   materialDirty_ = false;
 }

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Animation/Skeleton.h"
 #include "Platform/Render/Material.h"
 #include "Platform/Render/SpriteRenderer.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/ComponentType.h"
 #include "Platform/UI/Image.h"
-#include "Platform/UI/SkeletonGraphic.h"
 
 namespace Tavorine {
 class IAsset;

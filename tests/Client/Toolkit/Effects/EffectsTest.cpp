@@ -136,9 +136,9 @@ TEST_F(Effects, RenderTextureOfTheImagesSizeForTheCamera) {
   EXPECT_EQ(tex->depth(), 0);
   EXPECT_EQ(image->texture, tex);
   EXPECT_EQ(cam->targetTexture, tex);
-  tex->Create();
+  EXPECT_FALSE(tex->released());
   plat::DestroyImmediate(rt);
-  EXPECT_FALSE(tex->IsCreated());  // released
+  EXPECT_TRUE(tex->released());
   EXPECT_EQ(image->texture, nullptr);
 
   // Without a raw image: no texture, and the camera draws to the screen again.
