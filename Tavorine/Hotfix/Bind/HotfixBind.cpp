@@ -236,10 +236,7 @@ void AddQuaternionMembers() {
   using Q = plat::Quaternion;
   using V = plat::Vector3;
   auto& t = const_cast<plat::Type&>(plat::TypeOf<Q>());
-  Property(t, "x", [](const Value& s) { return Value(Self<Q>(s).x); });
-  Property(t, "y", [](const Value& s) { return Value(Self<Q>(s).y); });
-  Property(t, "z", [](const Value& s) { return Value(Self<Q>(s).z); });
-  Property(t, "w", [](const Value& s) { return Value(Self<Q>(s).w); });
+  // x, y, z and w are the runtime's own component members.
   Property(t, "eulerAngles", [](const Value& s) { return Value(Self<Q>(s).eulerAngles()); });
   Function(t, "Euler", 3, [](auto a) {
     return Value(Q::Euler(a[0].template As<float>(), a[1].template As<float>(), a[2].template As<float>()));
