@@ -7,6 +7,7 @@
 
 #include "Client/Toolkit/Lists/ScrollBaseView.h"
 #include "Platform/Base/Console.h"
+#include "Platform/Runtime/CallbackShapes.h"
 #include "Platform/Scene/Instantiate.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/UI/ExecuteEvents.h"
@@ -16,6 +17,12 @@
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 
 namespace Tavorine {
+namespace {
+// The shapes of the callbacks a module hands this list, for the interpreter set-up.
+[[maybe_unused]] const bool kCallbackShapes = plat::DeclareShape<void(ListView::Item)>("ListView.ListItem") &&
+                                              plat::DeclareShape<std::string(ListView::Item)>("ListView.ListItem -> text") &&
+                                              plat::DeclareShape<float(ListView::Item)>("ListView.ListItem -> float");
+}  // namespace
 
 using plat::Console;
 using plat::GameObject;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Runtime/CallbackShapes.h"
 #include "Platform/Scene/Instantiate.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/UI/RectTransform.h"
@@ -13,6 +14,10 @@
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 
 namespace Tavorine {
+namespace {
+// The shape of the item callbacks a module hands this list, for the interpreter set-up.
+[[maybe_unused]] const bool kCallbackShapes = plat::DeclareShape<void(PageView::Item)>("PageView.ListItem");
+}  // namespace
 
 using plat::Console;
 using plat::GameObject;

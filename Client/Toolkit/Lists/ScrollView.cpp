@@ -6,6 +6,7 @@
 
 #include "Platform/Base/Console.h"
 #include "Platform/Physics/Camera.h"
+#include "Platform/Runtime/CallbackShapes.h"
 #include "Platform/Scene/Instantiate.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/UI/RectTransform.h"
@@ -14,6 +15,10 @@
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 
 namespace Tavorine {
+namespace {
+// The shape of the item callbacks a module hands this list, for the interpreter set-up.
+[[maybe_unused]] const bool kCallbackShapes = plat::DeclareShape<void(ScrollView::Item)>("ScrollView.ScrollItem");
+}  // namespace
 
 using plat::Console;
 using plat::GameObject;

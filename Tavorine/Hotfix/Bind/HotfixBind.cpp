@@ -10,6 +10,7 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Runtime/ByName.h"
+#include "Platform/Runtime/CallbackShapes.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeOf.h"
 #include "Platform/Runtime/TypeRegistry.h"
@@ -37,6 +38,20 @@ template <class Sig, class... Aliases>
 void Shape(LuaBindings& b, Kind kind, const char* name) {
   b.AddShape(kind, typeid(Sig), name);
   (b.AddShapeAlias(typeid(Aliases), name), ...);
+}
+
+// A row whose types live in a client library (its lists): registered with the signatures that
+// library declared, and left out when it is not linked.
+void Declared(LuaBindings& b, Kind kind, const char* name) {
+  const auto* sigs = plat::FindCallbackShape(name);
+  if (!sigs || sigs->empty()) return;
+  b.AddShape(kind, *sigs->front(), name);
+  for (std::size_t i = 1; i < sigs->size(); ++i) b.AddShapeAlias(*(*sigs)[i], name);
+}
+
+void DeclaredConvertor(LuaBindings& b, const char* target, const char* shape) {
+  if (const auto* sigs = plat::FindCallbackShape(shape); sigs && !sigs->empty())
+    b.AddConvertor(target, *sigs->front(), *sigs->front());
 }
 
 template <class Sig>
@@ -76,6 +91,8 @@ void FirstShapes(LuaBindings& b) {
   Shape<void(Value, plat::Transform*)>(b, M, "any-object, transform");
   Shape<void(plat::PointerEventData&), void(plat::PointerEventData*)>(b, M, "pointer event data");
   Shape<void(plat::Vector2), void(const plat::Vector2&)>(b, M, "2-D vector");
+  Declared(b, M, "PageView.ListItem");
+  Declared(b, M, "ScrollView.ScrollItem");
   Shape<void(int, plat::Vector3), void(int, const plat::Vector3&)>(b, M, "integer, 3-D vector");
 }
 
@@ -95,6 +112,7 @@ void LaterShapes(LuaBindings& b) {
   Shape<void(plat::BaseEventData&), void(plat::BaseEventData*)>(b, M, "base event data");
   Shape<void(plat::AxisEventData&), void(plat::AxisEventData*)>(b, M, "axis event data");
   Shape<void(Value)>(b, M, "module message");
+  Declared(b, M, "ListView.ListItem");
   Shape<void(Value)>(b, M, "list of interpreted objects");
   Shape<void(std::int64_t, std::int64_t, std::string), void(std::int64_t, std::int64_t, const std::string&)>(
       b, M, "64-bit integer, 64-bit integer, text");
@@ -122,6 +140,8 @@ void LaterShapes(LuaBindings& b) {
   Shape<bool(Value)>(b, F, "interpreted object -> bool");
   Shape<bool(int)>(b, F, "integer -> bool");
   Shape<int(std::int64_t, std::int64_t)>(b, F, "64-bit integer, 64-bit integer -> integer");
+  Declared(b, F, "ListView.ListItem -> text");
+  Declared(b, F, "ListView.ListItem -> float");
   Shape<int(Value, Value)>(b, F, "module message, module message -> integer");
   Shape<int(int, int)>(b, F, "integer, integer -> integer");
   Shape<float()>(b, F, "none -> float");
@@ -147,15 +167,21 @@ void LaterShapes(LuaBindings& b) {
   Convertor<bool(int)>(b, "Predicate<int>", typeid(bool(int)));
   Convertor<void(std::string)>(b, "UnityAction<string>", typeid(void(std::string)));
   Convertor<int(std::int64_t, std::int64_t)>(b, "Comparison<long>", typeid(int(std::int64_t, std::int64_t)));
+  DeclaredConvertor(b, "ListView.FuncTab.ReturnString", "ListView.ListItem -> text");
+  DeclaredConvertor(b, "ListView.FuncTab.ReturnFloat", "ListView.ListItem -> float");
   Convertor<int(Value, Value)>(b, "Comparison<message>", typeid(int(Value, Value)));
   Convertor<void(float)>(b, "UnityAction<float>", typeid(void(float)));
   Convertor<int(int, int)>(b, "Comparison<int>", typeid(int(int, int)));
+  Convertor<void(plat::PointerEventData&)>(b, "UIEventTrigger.EventTriggerCB1", typeid(void(plat::PointerEventData&)));
+  Convertor<void(plat::BaseEventData&)>(b, "UIEventTrigger.EventTriggerCB2", typeid(void(plat::BaseEventData&)));
+  Convertor<void(plat::AxisEventData&)>(b, "UIEventTrigger.EventTriggerCB3", typeid(void(plat::AxisEventData&)));
   Convertor<float()>(b, "DOGetter<float>", typeid(float()));
   Convertor<void(float)>(b, "DOSetter<float>", typeid(void(float)));
   Convertor<void(plat::Vector2)>(b, "UnityAction<Vector2>", typeid(void(plat::Vector2)));
   Convertor<bool(std::int64_t)>(b, "Predicate<long>", typeid(bool(std::int64_t)));
   Convertor<bool(std::string)>(b, "Predicate<string>", typeid(bool(std::string)));
   Convertor<bool(Value)>(b, "Predicate<message>", typeid(bool(Value)));
+  Convertor<void(plat::PointerEventData&)>(b, "UIClickListener.EventTriggerCB1", typeid(void(plat::PointerEventData&)));
 }
 
 // ---- the math value types' members ----

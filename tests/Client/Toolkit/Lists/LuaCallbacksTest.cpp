@@ -12,7 +12,9 @@
 #include "Platform/Scene/Instantiate.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Templates/TemplateReader.h"
+#include "Tavorine/Hotfix/Bind/HotfixBind.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
+#include "Tavorine/Hotfix/Lua/LuaDomain.h"
 #include "Tavorine/Hotfix/HotfixTestSupport.h"
 #include "Tavorine/Hotfix/ImageVerifier.h"
 
@@ -143,6 +145,33 @@ TEST_F(LuaCallbacks, TheSampleListWindowFillsAThousandRecordsFoundByName) {
   std::size_t shown = 0;
   for (const Item& it : windowList->itemList) shown += it->HasGameObject() ? 1 : 0;
   EXPECT_EQ(shown, 10u);
+}
+
+// Once the module ran the interpreter set-up, only registered shapes are taken: the list's item
+// callbacks and the trigger's event callbacks are among them.
+TEST_F(LuaCallbacks, AfterTheInterpreterSetUpTheListAndTriggerCallbacksAreTaken) {
+  HotfixBind::HotfixBind::Init(app->Domain().get());
+  const auto& bindings = app->Domain()->Bindings();
+  EXPECT_TRUE(bindings.HasShape(typeid(float(Item))));
+  EXPECT_TRUE(bindings.HasShape(typeid(void(Item))));
+  auto* trigger = view->AddComponent<Client::UIEventTrigger>();
+  auto* listener = view->AddComponent<Client::UIClickListener>();
+  EXPECT_NO_THROW(Call("Hook", {plat::Value(plat::MakeWeak(trigger)), plat::Value(plat::MakeWeak(listener)),
+                                plat::Value(plat::MakeWeak(list))}));
+  std::ifstream in(TAV_SAMPLE_LIST_WINDOW);
+  std::stringstream json;
+  json << in.rdbuf();
+  const std::unique_ptr<plat::Prefab> prefab = plat::ReadTemplate(json.str(), "ui/ListWindow");
+  plat::GameObject* window = plat::Instantiate(*prefab);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Call("FillWindow", {plat::Value(plat::MakeWeak(window)), plat::Value(1000)}).As<std::string>(),
+            "ListWindow(Clone) Row 2 10 false nil nil");
+  // A number is still no callback.
+  try {
+    Call("Bad", {plat::Value(plat::MakeWeak(trigger))});
+    FAIL() << "a number was taken as a callback";
+  } catch (const std::exception&) {
+  }
 }
 
 TEST_F(LuaCallbacks, MathValuesReadTheirComponentsButAreNotWritten) {
