@@ -3,12 +3,12 @@
 // 16 playlists waiting out their pause on game time, 15 plain loops and the sound that ducks the
 // others. The frame is the service's pass plus the audio layer's clock step. The baseline is a
 // bare loop doing the same per-handler work (liveness checks, the pause countdown, the fade step,
-// the volume write) over plain structs. BM_FrameRatio runs both alternately and reports the
-// median ns per handler of each and their ratio; allocs/frame must stay 0.
+// the volume write) over plain structs. BM_FrameRatio runs both through the shared alternating
+// pair runner and reports the median time per frame of each and their ratio; allocs/frame must
+// stay 0.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@
 #include "Tavorine/Core/Plugin/Module.h"
 #include "Tavorine/Services/Audio/AudioRecords.h"
 #include "Tavorine/Services/Audio/AudioService.h"
+#include "bench/PairRatio.h"
 
 namespace {
 
@@ -222,40 +223,17 @@ void BM_BareFrame64(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFrame64);
 
-// Both, alternately, after a warm-up: medians of 15 rounds of 2,000 frames each.
+// Both through the shared alternating pair runner (one operation is one frame); "ratio" is per
+// handler too.
 void BM_FrameRatio(benchmark::State& state) {
   World w;
   Bare b;
-  using Clock = std::chrono::steady_clock;
-  auto time = [](auto&& f) {
-    const auto t0 = Clock::now();
-    for (int i = 0; i < 2000; ++i) f();
-    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / (2000.0 * kHandlers);
-  };
-  double svcNs = 0, bareNs = 0;
-  long allocs = 0;
-  for (auto _ : state) {
-    time([&] { w.Frame(); });
-    time([&] { b.Frame(1.0f / 60, 1.0f / 60); });
-    std::vector<double> s, r;
-    s.reserve(15);
-    r.reserve(15);
-    for (int k = 0; k < 15; ++k) {
-      testsupport::StartCountingAllocations();
-      s.push_back(time([&] { w.Frame(); }));
-      allocs += testsupport::StopCountingAllocations();
-      r.push_back(time([&] { b.Frame(1.0f / 60, 1.0f / 60); }));
-    }
-    std::nth_element(s.begin(), s.begin() + 7, s.end());
-    std::nth_element(r.begin(), r.begin() + 7, r.end());
-    svcNs = s[7];
-    bareNs = r[7];
-  }
-  state.counters["service_ns/handler"] = svcNs;
-  state.counters["bare_ns/handler"] = bareNs;
-  state.counters["ratio"] = svcNs / bareNs;
-  state.counters["allocs"] = double(allocs);
+  benchpair::Run(state, [&] { w.Frame(); }, [&] { b.Frame(1.0f / 60, 1.0f / 60); });
+  testsupport::StartCountingAllocations();
+  for (int i = 0; i < 2000; ++i) w.Frame();
+  state.counters["allocs/frame"] = double(testsupport::StopCountingAllocations()) / 2000.0;
+  state.counters["handlers"] = kHandlers;
 }
-BENCHMARK(BM_FrameRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameRatio)->Iterations(1);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The chat filter: 1,000 chat lines of 100 to 300 code units (Latin, and one in five Persian)
 // against 5,000 banned words of 2 to 10 letters. Beside it: one Aho-Corasick pass per line over
 // the lower-cased text (a reference automaton of the bench's own), and std::boyer_moore_searcher
-// run once per word (the filter's own algorithm without its folding and tables).
+// run once per word (the filter's own algorithm without its folding and tables). The test against
+// the automaton also runs as a pair through the shared alternating pair runner.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "Client/Toolkit/Filter/BannedWord.h"
 #include "Client/Toolkit/Text/UnicodeText.h"
+#include "bench/PairRatio.h"
 
 namespace {
 
@@ -163,6 +165,26 @@ void AhoCorasickPass(benchmark::State& s) {
   Rate(s);
 }
 BENCHMARK(AhoCorasickPass)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// One operation: every line tested once, by the filter and by the automaton.
+void FilterTestAgainstAhoCorasick(benchmark::State& s) {
+  Client::WordFilter& f = Filter();
+  static const AhoCorasick ac(D().words);
+  std::u16string lower;
+  int hits = 0;
+  benchpair::Run(
+      s, [&] { for (const auto& l : D().lines) hits += f.CheckChatHasBannedWord(l); },
+      [&] {
+        for (const auto& l : D().lines) {
+          lower = l;
+          for (char16_t& c : lower) c = Client::text::ToLower(c);
+          hits += ac.Any(lower);
+        }
+      },
+      15);
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(FilterTestAgainstAhoCorasick)->Iterations(1);
 
 void BoyerMooreSearcherPerWord(benchmark::State& s) {
   using Searcher = std::boyer_moore_searcher<std::u16string::const_iterator>;

@@ -1,7 +1,7 @@
 // links: client_text
 // Arabic shaping and reordering of a 1 MB corpus of mixed Arabic, Persian, Latin and digit lines:
 // ArabicFixer.Fix beside ICU's Arabic shaping plus its bidirectional reordering (with mirroring)
-// of the same lines.
+// of the same lines, alone and as a pair through the shared alternating pair runner.
 #include <benchmark/benchmark.h>
 #include <unicode/ubidi.h>
 #include <unicode/ushape.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Client/Toolkit/Text/ArabicFixer.h"
+#include "bench/PairRatio.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ void ArabicFixerFixReturningText(benchmark::State& s) {
 }
 BENCHMARK(ArabicFixerFixReturningText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void IcuShapeAndBidi(benchmark::State& s) {
-  const std::u16string& text = Corpus();
-  std::vector<UChar> shaped(4096), visual(4096);
-  std::u16string out;
+// ICU's shaping then reordering, line by line, into `out`.
+struct IcuPass {
+  std::vector<UChar> shaped = std::vector<UChar>(4096), visual = std::vector<UChar>(4096);
   UBiDi* bidi = ubidi_open();
-  for (auto _ : s) {
+  ~IcuPass() { ubidi_close(bidi); }
+  void Run(const std::u16string& text, std::u16string& out) {
     out.clear();
     std::size_t start = 0;
     while (start < text.size()) {
@@ -83,11 +84,33 @@ void IcuShapeAndBidi(benchmark::State& s) {
       out.push_back(u'\n');
       start = nl + 1;
     }
+  }
+};
+
+void IcuShapeAndBidi(benchmark::State& s) {
+  const std::u16string& text = Corpus();
+  std::u16string out;
+  IcuPass icu;
+  for (auto _ : s) {
+    icu.Run(text, out);
     benchmark::DoNotOptimize(out.data());
   }
-  ubidi_close(bidi);
   Bytes(s);
 }
 BENCHMARK(IcuShapeAndBidi)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void FixAgainstIcu(benchmark::State& s) {
+  const std::u16string& text = Corpus();
+  std::u16string ours, theirs;
+  IcuPass icu;
+  Client::ArabicFixerTool::showTashkeel = false;
+  Client::ArabicFixerTool::useHinduNumbers = true;
+  benchpair::Run(
+      s, [&] { Client::ArabicFixer::FixInto(text, Client::ArabicFixerTool::LineOp::Both, ours); },
+      [&] { icu.Run(text, theirs); }, 9);
+  benchmark::DoNotOptimize(ours.data());
+  benchmark::DoNotOptimize(theirs.data());
+}
+BENCHMARK(FixAgainstIcu)->Iterations(1);
 
 }  // namespace

@@ -3,17 +3,17 @@
 // view with a 100-unit cache margin: 5-unit steps and fling-size jumps (a view and a half to
 // eight views, both ways). Per scroll event: the list's own move (placing the container,
 // finding the window, recycling and showing objects) against a binary search over the sorted
-// start positions of the same records for the same window, the lower bound of the work. Both
-// run in the same process on the same sequence of positions, alternating in rounds after a
-// warm-up; the medians of 15 rounds give the ratio. Also: records recycled per event.
+// start positions of the same records for the same window, the lower bound of the work, on the
+// same sequence of positions through the shared alternating pair runner (one operation is one
+// scroll event). Also: records recycled per event.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
 #include "Client/Toolkit/Lists/ListView.h"
+#include "bench/PairRatio.h"
 #include "Platform/App/Application.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Scene/PlayerLoop.h"
@@ -67,11 +67,6 @@ struct World {
   std::vector<float> starts;  // distances from the content's start, ascending
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Container positions: 5-unit steps, or jumps of 1.5 to 8 views, kept inside the content.
 std::vector<float> Positions(bool fling, float total) {
   std::vector<float> out;
@@ -91,51 +86,33 @@ std::vector<float> Positions(bool fling, float total) {
 }
 
 void Scroll(benchmark::State& state, bool fling) {
-  constexpr int kRounds = 15;
   World w;
   const std::vector<float> pos = Positions(fling, w.list->totalSize);
-  std::size_t sink = 0;
+  std::size_t sink = 0, at = 0, atBare = 0, events = 0;
+  const std::uint64_t before = w.list->recycledCount();
   auto project = [&] {
-    for (float p : pos) w.list->MovePanelToPos(p);
+    w.list->MovePanelToPos(pos[at]);
+    at = at + 1 == pos.size() ? 0 : at + 1;
+    ++events;
   };
   auto bare = [&] {
-    for (float p : pos) {
-      const float lo = p - kCache, hi = p + kView + kCache;
-      // The first record ending at or after the window's start, and the first starting past its end.
-      auto a = std::lower_bound(w.starts.begin(), w.starts.end(), lo) - w.starts.begin();
-      while (a > 0 && w.starts[std::size_t(a) - 1] + SizeOf(int(a) - 1) >= lo) --a;
-      auto b = std::upper_bound(w.starts.begin(), w.starts.end(), hi) - w.starts.begin();
-      sink += std::size_t(b - a);
-    }
+    const float p = pos[atBare];
+    atBare = atBare + 1 == pos.size() ? 0 : atBare + 1;
+    const float lo = p - kCache, hi = p + kView + kCache;
+    // The first record ending at or after the window's start, and the first starting past its end.
+    auto a = std::lower_bound(w.starts.begin(), w.starts.end(), lo) - w.starts.begin();
+    while (a > 0 && w.starts[std::size_t(a) - 1] + SizeOf(int(a) - 1) >= lo) --a;
+    auto b = std::upper_bound(w.starts.begin(), w.starts.end(), hi) - w.starts.begin();
+    sink += std::size_t(b - a);
   };
-  project();
-  bare();
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    std::vector<double> p, b, r;
-    for (int round = 0; round < kRounds; ++round) {
-      const std::uint64_t before = w.list->recycledCount();
-      auto t0 = Clock::now();
-      project();
-      auto t1 = Clock::now();
-      bare();
-      auto t2 = Clock::now();
-      p.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / double(pos.size()));
-      b.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / double(pos.size()));
-      r.push_back(double(w.list->recycledCount() - before) / double(pos.size()));
-    }
-    const double mp = Median(p), mb = Median(b);
-    state.counters["list_ns"] = mp;
-    state.counters["search_ns"] = mb;
-    state.counters["ratio"] = mp / mb;
-    state.counters["recycled_per_event"] = Median(r);
-  }
+  benchpair::Run(state, project, bare);
+  state.counters["recycled_per_event"] = double(w.list->recycledCount() - before) / double(events);
   benchmark::DoNotOptimize(sink);
 }
 
 void StepsOf5(benchmark::State& s) { Scroll(s, false); }
 void FlingJumps(benchmark::State& s) { Scroll(s, true); }
-BENCHMARK(StepsOf5)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(FlingJumps)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepsOf5)->Iterations(1);
+BENCHMARK(FlingJumps)->Iterations(1);
 
 }  // namespace

@@ -1,13 +1,10 @@
 // links: client_world tav_alloc_counter
 // A world camera with 2,000 level-of-detail components registered: the cost of a camera drag
 // frame, and of a zoom step's dispatch per handler against a bare loop of virtual calls over the
-// same components. Printed first: medians of alternating repetitions after a warm-up, the ratio,
-// and allocations per frame (which must be 0); then the Google Benchmark cases.
+// same components through the shared alternating pair runner, with allocations per drag frame and
+// per report (which must be 0).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/Scene/Engine.h"
 #include "Support/AllocationCounter.h"
+#include "bench/PairRatio.h"
 #include "Tavorine/Core/CoreUtils.h"
 #include "Tavorine/Core/Interfaces/IInputManager.h"
 #include "Tavorine/Core/Plugin/Module.h"
@@ -109,40 +107,20 @@ struct World {
   }
 };
 
-template <class F>
-double NsPer(F&& f, int times) {
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < times; ++i) f();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / times;
-}
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void PrintRatios() {
+// A zoom step's report to every handler against the bare virtual loop; "ratio" is per handler too.
+void DispatchAgainstBareLoop(benchmark::State& state) {
   World w;
-  constexpr int kReps = 21, kTimes = 200;
-  for (int i = 0; i < 200; ++i) w.DragFrame(), w.Dispatch(), w.Bare();  // warm-up
-  std::vector<double> drag, dispatch, bare;
-  for (int r = 0; r < kReps; ++r) {
-    drag.push_back(NsPer([&] { w.DragFrame(); }, kTimes));
-    dispatch.push_back(NsPer([&] { w.Dispatch(); }, kTimes));
-    bare.push_back(NsPer([&] { w.Bare(); }, kTimes));
-  }
+  for (int i = 0; i < 200; ++i) w.DragFrame();  // warm-up: every handler placed once
+  benchpair::Run(state, [&] { w.Dispatch(); }, [&] { w.Bare(); });
   testsupport::StartCountingAllocations();
   for (int i = 0; i < 100; ++i) w.DragFrame();
-  const long dragAllocs = testsupport::StopCountingAllocations();
+  state.counters["allocs/drag_frame"] = double(testsupport::StopCountingAllocations()) / 100.0;
   testsupport::StartCountingAllocations();
   for (int i = 0; i < 100; ++i) w.Dispatch();
-  const long dispatchAllocs = testsupport::StopCountingAllocations();
-  const double perHandler = Median(dispatch) / kHandlers, barePerHandler = Median(bare) / kHandlers;
-  std::printf("world_lod_dispatch: %d handlers\n", kHandlers);
-  std::printf("  drag frame            %10.1f us   allocs/frame %.2f\n", Median(drag) / 1000, dragAllocs / 100.0);
-  std::printf("  dispatch per handler  %10.2f ns   allocs/report %.2f\n", perHandler, dispatchAllocs / 100.0);
-  std::printf("  bare virtual loop     %10.2f ns per handler\n", barePerHandler);
-  std::printf("  ratio dispatch/bare   %10.2f\n\n", perHandler / barePerHandler);
+  state.counters["allocs/report"] = double(testsupport::StopCountingAllocations()) / 100.0;
+  state.counters["handlers"] = kHandlers;
 }
+BENCHMARK(DispatchAgainstBareLoop)->Iterations(1);
 
 void DragFrame(benchmark::State& state) {
   World w;
@@ -167,11 +145,3 @@ void BareVirtualLoop(benchmark::State& state) {
 BENCHMARK(BareVirtualLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  PrintRatios();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,15 +1,12 @@
 // links: client_world tav_alloc_counter
 // The overlap culling pass of one map object over 5,000 icons, against a brute-force pairwise
 // pass and a uniform-grid pass written here over the same footprints (plain arrays, no scene
-// objects). All three keep the same icons (checked). Printed first: medians of alternating
-// repetitions after a warm-up, the ratios, and allocations per pass (which must be 0); then the
-// Google Benchmark cases.
+// objects). All three keep the same icons (checked). The pairs run through the shared alternating
+// pair runner, with allocations per pass (which must be 0); then the single cases.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "Client/World/GridCollide.h"
@@ -18,6 +15,7 @@
 #include "Platform/Math/Random.h"
 #include "Platform/Scene/Engine.h"
 #include "Support/AllocationCounter.h"
+#include "bench/PairRatio.h"
 
 namespace {
 
@@ -142,38 +140,35 @@ struct Grid {
   }
 };
 
-template <class F>
-double MsOf(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(f());
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void PrintRatios() {
+// The culling pass against a baseline, both keeping the same icons, through the shared
+// alternating pair runner.
+template <class Base>
+void PassAgainst(benchmark::State& state, Base& base) {
   Scene s;
-  Bare bare(s.icons);
-  Grid grid(s.icons);
-  const int a = s.Project(), b = bare.Pairwise(), c = grid.Pass();
-  std::printf("world_overlap_culling: %d icons, kept: pass %d, pairwise %d, grid %d%s\n", kIcons, a, b, c,
-              a == b && b == c ? "" : "  MISMATCH");
-  for (int i = 0; i < 2; ++i) s.Project(), bare.Pairwise(), grid.Pass();  // warm-up
-  std::vector<double> tp, tb, tg;
-  for (int r = 0; r < 9; ++r) {
-    tp.push_back(MsOf([&] { return s.Project(); }));
-    tb.push_back(MsOf([&] { return bare.Pairwise(); }));
-    tg.push_back(MsOf([&] { return grid.Pass(); }));
+  if (s.Project() != base()) {
+    state.SkipWithError("the pass and the baseline keep different icons");
+    return;
   }
+  benchpair::Run(state, [&] { benchmark::DoNotOptimize(s.Project()); }, [&] { benchmark::DoNotOptimize(base()); }, 9);
   testsupport::StartCountingAllocations();
   for (int i = 0; i < 3; ++i) s.Project();
-  const long allocs = testsupport::StopCountingAllocations();
-  std::printf("  culling pass      %9.3f ms   allocs/pass %.2f\n", Median(tp), allocs / 3.0);
-  std::printf("  brute pairwise    %9.3f ms   ratio pass/pairwise %.2f\n", Median(tb), Median(tp) / Median(tb));
-  std::printf("  uniform grid      %9.3f ms   ratio pass/grid %.2f\n\n", Median(tg), Median(tp) / Median(tg));
+  state.counters["allocs/pass"] = double(testsupport::StopCountingAllocations()) / 3.0;
+  state.counters["icons"] = kIcons;
 }
+
+void PassAgainstPairwise(benchmark::State& state) {
+  Bare bare(MakeIcons());
+  auto base = [&] { return bare.Pairwise(); };
+  PassAgainst(state, base);
+}
+BENCHMARK(PassAgainstPairwise)->Iterations(1);
+
+void PassAgainstGrid(benchmark::State& state) {
+  Grid grid(MakeIcons());
+  auto base = [&] { return grid.Pass(); };
+  PassAgainst(state, base);
+}
+BENCHMARK(PassAgainstGrid)->Iterations(1);
 
 void CullingPass(benchmark::State& state) {
   Scene s;
@@ -194,11 +189,3 @@ void UniformGrid(benchmark::State& state) {
 BENCHMARK(UniformGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  PrintRatios();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
