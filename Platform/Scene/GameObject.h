@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Base/CrossCast.h"
 #include "Platform/Scene/Component.h"
 
 namespace plat {
@@ -107,7 +108,7 @@ class GameObject final : public EngineObject {
   const GameObject* ParentObject() const;
   template <class T>
   static T* Cast(Component* c) {
-    return (c && !c->IsDestroyed()) ? dynamic_cast<T*>(c) : nullptr;
+    return (c && !c->IsDestroyed()) ? CachedCast<T>(c) : nullptr;
   }
 
 

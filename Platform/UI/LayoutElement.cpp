@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Base/CrossCast.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/UI/RectTransform.h"
 
@@ -39,7 +40,7 @@ float Get(const RectTransform& rt, Which w, int axis) {
   int priority = -1000000;
   for (std::size_t i = 0, n = g->componentCount(); i < n; ++i) {
     Component* c = g->GetComponentAt(i);
-    auto* e = dynamic_cast<ILayoutElement*>(c);
+    auto* e = CachedCast<ILayoutElement>(c);
     if (!e || !c->isActiveAndEnabled()) continue;
     const float v = Read(*e, w, axis);
     if (v < 0) continue;
@@ -60,7 +61,7 @@ bool IgnoresLayout(const RectTransform& rt) {
   const GameObject* g = rt.gameObject();
   if (!g) return true;
   for (std::size_t i = 0, n = g->componentCount(); i < n; ++i)
-    if (auto* e = dynamic_cast<LayoutElement*>(g->GetComponentAt(i)); e && e->isActiveAndEnabled() && e->ignoreLayout)
+    if (auto* e = CachedCast<LayoutElement>(g->GetComponentAt(i)); e && e->isActiveAndEnabled() && e->ignoreLayout)
       return true;
   return false;
 }

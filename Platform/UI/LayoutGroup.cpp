@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "Platform/Base/CrossCast.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/RectTransform.h"
 
@@ -41,7 +42,7 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
 }
 
 Vector2 LayoutGroup::OwnSize() const {
-  const auto* rt = dynamic_cast<const RectTransform*>(transform());
+  const auto* rt = CachedCast<const RectTransform>(transform());
   return rt ? rt->rect().size() : Vector2{};
 }
 
@@ -51,8 +52,11 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+  return StartOffsetWithin(OwnSize()[axis], axis, requiredSpaceWithoutPadding);
+}
+
+float LayoutGroup::StartOffsetWithin(float available, int axis, float requiredSpaceWithoutPadding) const {
   const float required = requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
-  const float available = OwnSize()[axis];
   const float surplus = available - required;
   return (axis == 0 ? padding.left : padding.top) + surplus * GetAlignmentOnAxis(axis);
 }
@@ -156,7 +160,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
       const float scale = useScale ? Axis(child->localScale(), axis) : 1.0f;
       const float required = std::clamp(inner, min, flexible > 0 ? size : preferred);
-      const float start = GetStartOffset(axis, required * scale);
+      const float start = StartOffsetWithin(size, axis, required * scale);
       if (controlSize) {
         SetChildAlongAxisWithScale(*child, axis, start, required, scale);
       } else {
@@ -171,7 +175,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   const float surplus = size - GetTotalPreferredSize(axis);
   if (surplus > 0) {
     if (GetTotalFlexibleSize(axis) == 0)
-      pos = GetStartOffset(axis, GetTotalPreferredSize(axis) -
+      pos = StartOffsetWithin(size, axis, GetTotalPreferredSize(axis) -
                                      static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical()));
     else if (GetTotalFlexibleSize(axis) > 0)
       flexMultiplier = surplus / GetTotalFlexibleSize(axis);
@@ -321,7 +325,7 @@ template <class Fn>
 void ForEachElement(GameObject& g, Fn&& fn) {
   for (std::size_t i = 0, n = g.componentCount(); i < n; ++i) {
     Component* c = g.GetComponentAt(i);
-    if (auto* e = dynamic_cast<ILayoutElement*>(c); e && c->isActiveAndEnabled()) fn(*e);
+    if (auto* e = CachedCast<ILayoutElement>(c); e && c->isActiveAndEnabled()) fn(*e);
   }
 }
 
@@ -329,7 +333,7 @@ template <class Fn>
 void ForEachGroup(GameObject& g, Fn&& fn) {
   for (std::size_t i = 0, n = g.componentCount(); i < n; ++i) {
     Component* c = g.GetComponentAt(i);
-    if (auto* l = dynamic_cast<LayoutGroup*>(c); l && c->isActiveAndEnabled()) fn(*l);
+    if (auto* l = CachedCast<LayoutGroup>(c); l && c->isActiveAndEnabled()) fn(*l);
   }
 }
 

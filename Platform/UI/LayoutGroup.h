@@ -62,6 +62,9 @@ class LayoutGroup : public Behaviour, public ILayoutElement {
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
   // The offset from the group's edge that aligns `requiredSpaceWithoutPadding` in the free space.
   float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
+  // The same for a group whose own size on `axis` is already known (a pass over the children
+  // measures it once).
+  float StartOffsetWithin(float available, int axis, float requiredSpaceWithoutPadding) const;
   float GetAlignmentOnAxis(int axis) const;
   // Hangs the child from the top-left corner on `axis` at `pos` (from the edge) with `size`.
   static void SetChildAlongAxis(RectTransform& rect, int axis, float pos, float size);
