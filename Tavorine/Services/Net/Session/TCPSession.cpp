@@ -23,6 +23,15 @@ void CloseSocket(asio::ip::tcp::socket& s) {
   s.close(ignored);
 }
 
+const char* StateName(TCPSession::SESSION_STATE s) {
+  switch (s) {
+    case TCPSession::NONE: return "NONE";
+    case TCPSession::CONNECTED: return "CONNECTED";
+    case TCPSession::DISCONNECTED: return "DISCONNECTED";
+  }
+  return "?";
+}
+
 }  // namespace
 
 namespace {
@@ -197,16 +206,24 @@ void TCPSession::FlushStaged(const std::shared_ptr<IClientSession>& cs) {
 
 // ---- sending ----
 
-void TCPSession::SendRequest(std::span<const std::uint8_t> packet) {
-  if (packet.empty() || sessionState() != CONNECTED) return;
+bool TCPSession::SendRequest(std::span<const std::uint8_t> packet) {
+  if (packet.empty()) return false;
+  if (sessionState() != CONNECTED) {
+    // Before the connection is up, or after the link ended and before its owner took the
+    // disconnection: the bytes would go nowhere, so say so rather than lose them unseen.
+    plat::Console::Warning("send on a session that is not connected (" + std::string(StateName(sessionState())) +
+                           "): packet of " + std::to_string(packet.size()) + " bytes dropped");
+    return false;
+  }
   plat::MutexLock sl(sendingBufferLock_);
   const bool idle = sendBuffer_.GetStoredSize() == 0;  // else a send is in flight and flushes on
   if (!sendBuffer_.Write(packet)) {
     plat::Console::Warning("send ring full (" + std::to_string(sendBuffer_.GetStoredSize()) + " bytes waiting): packet of " +
                            std::to_string(packet.size()) + " bytes dropped");
-    return;
+    return false;
   }
   if (idle) SendFlushLocked();
+  return true;
 }
 
 void TCPSession::SendFlushLocked() {

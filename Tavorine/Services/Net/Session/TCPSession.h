@@ -36,9 +36,9 @@ class TCPSession : public std::enable_shared_from_this<TCPSession> {
   void SetProtocolResolver(std::shared_ptr<IProtocolResolver> protocolResolver);
   SESSION_STATE sessionState() const { return sessionState_.load(std::memory_order_acquire); }
 
-  // Queues the bytes for sending; nothing unless connected. A packet the send ring cannot take
-  // is dropped with a warning.
-  void SendRequest(std::span<const std::uint8_t> packet);
+  // Queues the bytes for sending; true when they were queued. A packet on a session that is not
+  // connected, or one the send ring cannot take, is dropped with a warning.
+  bool SendRequest(std::span<const std::uint8_t> packet);
   void Disconnect();
   void Update() {}
 

@@ -320,6 +320,49 @@ TEST(TCPSession, SendsEveryQueuedByteInOrderAndDropsWhatCannotFit) {
   EXPECT_TRUE(sink.got == expected);
 }
 
+// A packet the session cannot send is refused where the caller sees it (the result and a warning
+// naming the state), never lost without a word: before any connection, after a requested
+// disconnection, and after the peer closed but before the owner took the disconnection.
+TEST(TCPSession, APacketOnASessionThatIsNotConnectedIsRefusedAloud) {
+  LoopbackServer closing([](Peer&) {});  // the peer hangs up at once
+  LoopbackServer echo(LoopbackServer::Echo());
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<TCPSession>(Client&)> make;
+    const char* state;
+  } cases[] = {
+      {"never connected", [](Client&) { return std::make_shared<TCPSession>(); }, "(NONE)"},
+      {"disconnected on request",
+       [&](Client& c) {
+         EXPECT_TRUE(c.Connect(echo.port()));
+         c.session->Disconnect();
+         return c.session;
+       },
+       "(DISCONNECTED)"},
+      {"closed by the peer",
+       [&](Client& c) {
+         EXPECT_TRUE(c.Connect(closing.port()));
+         EXPECT_TRUE(c.WaitEvents(2));  // CONNECT, then the receive side's DISCONNECT
+         return c.session;
+       },
+       "(DISCONNECTED)"},
+  };
+  for (auto& c : cases) {
+    LogCapture log;
+    Client cl;
+    std::shared_ptr<TCPSession> s = c.make(cl);
+    ASSERT_NE(s, nullptr) << c.what;
+    EXPECT_FALSE(s->SendRequest(Frame("lost?"))) << c.what;
+    EXPECT_TRUE(log.Has(std::string("send on a session that is not connected ") + c.state)) << c.what;
+    EXPECT_TRUE(log.Has("packet of 7 bytes dropped")) << c.what;
+  }
+  Client live;
+  ASSERT_TRUE(live.Connect(echo.port()));
+  EXPECT_TRUE(live.session->SendRequest(Frame("sent")));
+  ASSERT_TRUE(live.WaitPackets(1));
+  EXPECT_EQ(live.packets[0], B("sent"));
+}
+
 TEST(TCPSession, DisconnectTwiceClosesOnce) {
   LogCapture log;
   Sink sink;
