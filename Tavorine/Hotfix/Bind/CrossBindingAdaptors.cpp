@@ -1,8 +1,11 @@
 #include "Tavorine/Hotfix/Bind/CrossBindingAdaptors.h"
 
+#include <stdexcept>
+
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Tavorine/Services/Net/Rpc/SprotoStream.h"
+#include "Tavorine/Services/Net/Rpc/StructReader.h"
 
 namespace Tavorine {
 namespace Sproto {
@@ -43,6 +46,82 @@ class StreamFace final : public plat::Object {
     return *stream_;
   }
   SprotoStream* stream_ = nullptr;
+};
+
+// The struct a module message's decode() reads, lent for the one call as self.deserialize. The
+// names are the published sproto reader's: read_tag() walks the present fields in tag order (-1
+// after the last), one read_* interprets the current field; a field nobody reads is skipped by
+// the next read_tag (read_unknow_data says so). Every read is checked against the struct.
+class ReaderFace final : public plat::Object {
+  PLAT_TYPE(ReaderFace, plat::Object, "Sproto.SprotoTypeDeserialize")
+
+ public:
+  ReaderFace() = default;
+  explicit ReaderFace(StructReader* r) : reader_(r) {}
+  static void Reflect(plat::TypeBuilder<ReaderFace>& t) {
+    t.MethodFn("read_tag", [](ReaderFace& f) { return std::int32_t(f.Live().ReadTag()); })
+        .MethodFn("read_integer", [](ReaderFace& f) { return f.Live().ReadInteger(); })
+        .MethodFn("read_boolean", [](ReaderFace& f) { return f.Live().ReadBoolean(); })
+        .MethodFn("read_double", [](ReaderFace& f) { return f.Live().ReadDouble(); })
+        .MethodFn("read_string", [](ReaderFace& f) { return f.Live().ReadString(); })
+        .MethodFn("read_binary", [](ReaderFace& f) {
+          const std::span<const std::uint8_t> b = f.Live().ReadBytes();
+          return std::vector<std::uint8_t>(b.begin(), b.end());
+        })
+        // A decimal field: the integer on the wire divided by floor (100 for two decimals).
+        .MethodFn("read_decimal", [](ReaderFace& f, std::int64_t floor) {
+          return double(f.Live().ReadInteger()) / Floor(floor);
+        })
+        .Names({"floor"})
+        .MethodFn("read_integer_list", [](ReaderFace& f) { return f.Live().ReadIntegers(); })
+        .MethodFn("read_boolean_list", [](ReaderFace& f) {
+          const std::vector<bool> v = f.Live().ReadBooleans();
+          std::vector<plat::Value> out(v.begin(), v.end());
+          return plat::Value::List(std::move(out));
+        })
+        .MethodFn("read_double_list", [](ReaderFace& f) { return f.Live().ReadDoubles(); })
+        .MethodFn("read_decimal_list", [](ReaderFace& f, std::int64_t floor) {
+          const double by = Floor(floor);
+          std::vector<double> out;
+          for (std::int64_t v : f.Live().ReadIntegers()) out.push_back(double(v) / by);
+          return out;
+        })
+        .Names({"floor"})
+        .MethodFn("read_string_list", [](ReaderFace& f) { return f.Live().ReadStrings(); })
+        // A struct field: a new module message of that full name, decoded from it.
+        .MethodFn("read_obj", [](ReaderFace& f, const std::string& fullname) {
+          std::unique_ptr<SprotoTypeBase> m = MakeModuleMessage(fullname);
+          f.Live().ReadStruct(*m);
+          return ModuleSideOf(std::move(m));
+        })
+        .Names({"fullname"})
+        .MethodFn("read_obj_list", [](ReaderFace& f, const std::string& fullname) {
+          std::vector<plat::Value> out;
+          std::unique_ptr<SprotoTypeBase> m;
+          f.Live().ReadStructs([&]() -> SprotoTypeBase& {
+            if (m) out.push_back(ModuleSideOf(std::move(m)));
+            m = MakeModuleMessage(fullname);
+            return *m;
+          });
+          if (m) out.push_back(ModuleSideOf(std::move(m)));
+          return plat::Value::List(std::move(out));
+        })
+        .Names({"fullname"})
+        .MethodFn("read_unknow_data", [](ReaderFace& f) { (void)f.Live(); });
+  }
+  void Revoke() { reader_ = nullptr; }
+
+ private:
+  static double Floor(std::int64_t floor) {
+    if (floor <= 0) throw std::invalid_argument("Sproto.SprotoTypeDeserialize.read_decimal: floor must be positive");
+    return double(floor);
+  }
+  StructReader& Live() {
+    if (!reader_)
+      throw plat::InvalidOperationError("Sproto.SprotoTypeDeserialize: the struct was lent for one decode only");
+    return *reader_;
+  }
+  StructReader* reader_ = nullptr;
 };
 
 }  // namespace
@@ -97,7 +176,41 @@ std::string_view SprotoTypeBaseAdaptor::Adaptor::TypeName() const {
   return typeName_;
 }
 
-void SprotoTypeBaseAdaptor::Adaptor::decode(StructReader&) { link.Forward(mdecode, "decode", {}, nullptr, false); }
+void SprotoTypeBaseAdaptor::Adaptor::decode(StructReader& reader) {
+  auto face = std::make_shared<ReaderFace>(&reader);
+  struct Lend {
+    Adaptor& a;
+    ReaderFace& f;
+    std::shared_ptr<plat::Object> before;
+    ~Lend() {
+      f.Revoke();
+      a.reading_ = std::move(before);
+    }
+  } lend{*this, *face, std::move(reading_)};
+  reading_ = face;
+  link.Forward(mdecode, "decode", {}, nullptr, false);
+}
+
+namespace {
+
+// self.deserialize of a module message, inside its decode().
+bool AddMessageMembers() {
+  plat::Member m;
+  m.name = "deserialize";
+  m.isProperty = true;
+  m.type = &ReaderFace::StaticType();
+  m.get = [](const plat::Value& self) {
+    const auto* a = dynamic_cast<const SprotoTypeBaseAdaptor::Adaptor*>(self.ObjectOrBridge());
+    if (!a || !a->Reading())
+      throw plat::InvalidOperationError("Sproto.SprotoTypeBase.deserialize: read it inside decode() only");
+    return plat::Value(a->Reading());
+  };
+  const_cast<plat::Type&>(SprotoTypeBaseType()).AddMember(std::move(m));
+  return true;
+}
+[[maybe_unused]] const bool kMessageMembers = AddMessageMembers();
+
+}  // namespace
 
 }  // namespace Sproto
 

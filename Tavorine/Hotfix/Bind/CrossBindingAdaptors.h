@@ -8,7 +8,9 @@
 // The bridges of BehaviourBinder and ViewBinder are components made by plain construction: no
 // scene object carries them, so the engine calls none of their hooks; the forwarded hooks run
 // only when something calls them.
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "Tavorine/Core/Scene/BehaviourBinder.h"
 #include "Tavorine/Core/Scene/ScenoLikeEntity.h"
@@ -24,8 +26,15 @@ namespace Sproto {
 // The sproto bases as the type registry knows them (a module class names them as its base).
 const plat::Type& ProtocolBaseType();
 const plat::Type& SprotoTypeBaseType();
-// Links the by-name faces of the RPC layer (Sproto.SprotoRpc, RpcRequest, the table).
+// Links the by-name faces of the RPC layer (Sproto.SprotoRpc, RpcRequest, RpcInfo, the table).
 bool SprotoByNameLinked();
+// A new message of the module type with that full name, made by the hot-fix host
+// (CoreUtils.hotService) and owning the module's object. SprotoError when there is no host or
+// the type is no Sproto.SprotoTypeBase; the host's own error when it defines no such type.
+std::unique_ptr<SprotoTypeBase> MakeModuleMessage(std::string_view fullName);
+// The object a module handler receives for a decoded message: the module's own object for a
+// module message, the message itself for a compiled one that is a runtime object.
+plat::Value ModuleSideOf(std::unique_ptr<SprotoTypeBase> message);
 
 struct ProtocolBaseAdaptor {
   static const plat::Type& BaseType() { return ProtocolBaseType(); }
@@ -56,11 +65,16 @@ struct SprotoTypeBaseAdaptor {
     std::string_view TypeName() const override;
     void clear() override {}
     std::string ToString() const override { return link.Linked() ? link.Text() : plat::Object::ToString(); }
+    // The reader the module's decode() reads its fields from (self.deserialize), lent for that one
+    // call; null outside it.
+    const std::shared_ptr<plat::Object>& Reading() const { return reading_; }
 
    protected:
+    // The module's decode(), reading the struct through self.deserialize.
     void decode(StructReader& reader) override;
 
    private:
+    std::shared_ptr<plat::Object> reading_;
     mutable BridgeLink::Slot mencode, mTag;
     BridgeLink::Slot mdecode;
     mutable std::string typeName_;

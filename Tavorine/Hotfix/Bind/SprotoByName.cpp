@@ -2,15 +2,51 @@
 // class (a module class deriving from Sproto.ProtocolBase, whose constructor fills the table),
 // the request writer it attaches, and the table. A request is a module message (a module class
 // deriving from Sproto.SprotoTypeBase): the writer encodes the header and the message's own
-// encode(stream) and packs them; the module frames the result and sends it.
+// encode(stream) and packs them; the module frames the result and sends it. Dispatch reads a
+// received payload back: the table's factories make module messages through the hot-fix host,
+// decode them with the module's decode(), and the RpcInfo hands the module its own objects.
+#include "Platform/Runtime/Delegate.h"
+#include "Platform/Runtime/Enum.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
+#include "Tavorine/Core/CoreUtils.h"
+#include "Tavorine/Core/Interfaces/IHotFixService.h"
 #include "Tavorine/Hotfix/Bind/CrossBindingAdaptors.h"
 #include "Tavorine/Services/Net/Rpc/SprotoError.h"
 #include "Tavorine/Services/Net/Rpc/SprotoRpc.h"
 
 namespace Tavorine::Sproto {
 namespace {
+
+// A module's message, owning the module's object (and so its bridge) for as long as whoever
+// holds the message keeps it; every operation is the module object's own.
+class ModuleMessage final : public SprotoTypeBase {
+ public:
+  ModuleMessage(std::shared_ptr<plat::Object> object, SprotoTypeBase& message)
+      : object_(std::move(object)), message_(message) {}
+  int encode(SprotoStream& stream) const override { return message_.encode(stream); }
+  int Tag() const override { return message_.Tag(); }
+  std::string_view TypeName() const override { return message_.TypeName(); }
+  void clear() override { message_.clear(); }
+  const std::shared_ptr<plat::Object>& Object() const { return object_; }
+
+ protected:
+  void decode(StructReader& reader) override { DecodeOf(message_, reader); }
+
+ private:
+  std::shared_ptr<plat::Object> object_;
+  SprotoTypeBase& message_;
+};
+
+bool InterpreterRuns() {
+  const std::shared_ptr<IHotFixService> hot = CoreUtils::hotService();
+  return hot && hot->GetHotfixMode() == HotfixMode::Interpreter;
+}
+
+// Compiled message types are made as the module's type of their full name while the module runs
+// in interpreter mode.
+[[maybe_unused]] const bool kModuleTypes =
+    (ProtocolFunctionDictionary::SetModuleTypeCreator(MakeModuleMessage, InterpreterRuns), true);
 
 const SprotoTypeBase& MessageArg(const plat::Value& v) {
   const auto* m = dynamic_cast<const SprotoTypeBase*>(v.ObjectOrBridge());
@@ -33,14 +69,9 @@ class TableObject final : public plat::Object {
   explicit TableObject(std::shared_ptr<ProtocolFunctionDictionary> t) : table(std::move(t)) {}
   std::shared_ptr<ProtocolFunctionDictionary> table;
 
-  // A module message type by its full name. Decoding one needs the module's message factory,
-  // which is not offered here: such a message arriving is a clear error, never an empty object.
+  // A module message type by its full name: only the hot-fix host can make one, in every mode.
   static ProtocolFunctionDictionary::Creator ModuleCreator(std::string fullname) {
-    return [fullname]() -> std::unique_ptr<SprotoTypeBase> {
-      if (const auto& module = ProtocolFunctionDictionary::ModuleTypeCreator())
-        if (auto m = module(fullname)) return m;
-      throw SprotoError("sproto: no factory makes the module message " + fullname);
-    };
+    return [fullname]() { return MakeModuleMessage(fullname); };
   }
   static void Reflect(plat::TypeBuilder<TableObject>& t) {
     t.MethodFn("SetRequest", [](TableObject& o, int tag, const std::string& fullname) {
@@ -82,6 +113,88 @@ class RequestObject final : public plat::Object {
   }
 };
 
+using RpcType = SprotoRpc::RpcType;
+const plat::Type& RpcTypeType() {
+  static const plat::Type& t = plat::detail::DefineEnum(
+      "Sproto.RpcType", typeid(RpcType),
+      {plat::EnumValue{"REQUEST", std::int64_t(RpcType::REQUEST)},
+       plat::EnumValue{"RESPONSE", std::int64_t(RpcType::RESPONSE)}});
+  return t;
+}
+[[maybe_unused]] const plat::Type& kRpcType = RpcTypeType();
+
+// What Dispatch read: the kind, the session (answers) or tag (requests), the decoded message as
+// the module's own object, and for a request with a session the writer of its answer.
+class InfoObject final : public plat::Object {
+  PLAT_TYPE(InfoObject, plat::Object, "Sproto.RpcInfo")
+
+ public:
+  InfoObject() = default;
+  plat::Value type, session, tag, requestObj, responseObj, Response;
+
+  static void Reflect(plat::TypeBuilder<InfoObject>& t) {
+    t.Field("type", &InfoObject::type)
+        .Field("session", &InfoObject::session)
+        .Field("tag", &InfoObject::tag)
+        .Field("requestObj", &InfoObject::requestObj)
+        .Field("responseObj", &InfoObject::responseObj)
+        .Field("Response", &InfoObject::Response);
+  }
+};
+
+// The answer writer, callable from the module: info.Response(answer) gives the packed answer.
+plat::Value ResponseFace(SprotoRpc::ResponseFunction respond) {
+  if (!respond) return {};
+  plat::Delegate<plat::Bytes(plat::Value)> d([respond = std::move(respond)](plat::Value response) {
+    if (response.IsNull()) throw plat::ArgumentNullError("Sproto.RpcInfo.Response: the response is null");
+    return respond(MessageArg(response));
+  });
+  return plat::Value::Callback(d.Erased());
+}
+
+std::shared_ptr<InfoObject> InfoOf(SprotoRpc::RpcInfo in) {
+  auto o = std::make_shared<InfoObject>();
+  o->type = plat::Value::Enum(RpcTypeType(), std::int64_t(in.type));
+  if (in.session) o->session = plat::Value(*in.session);
+  if (in.tag) o->tag = plat::Value(*in.tag);
+  o->requestObj = ModuleSideOf(std::move(in.requestObj));
+  o->responseObj = ModuleSideOf(std::move(in.responseObj));
+  o->Response = ResponseFace(std::move(in.Response));
+  return o;
+}
+
+// The header of every message, for modules that read or write headers themselves.
+class PackageObject final : public plat::Object {
+  PLAT_TYPE(PackageObject, plat::Object, "SprotoType.Package")
+
+ public:
+  PackageObject() = default;
+  explicit PackageObject(const plat::Bytes& buffer) { package.init(buffer); }
+  SprotoType::Package package;
+  static inline std::int32_t max_field_count = SprotoType::Package::max_field_count;
+
+  static void Reflect(plat::TypeBuilder<PackageObject>& t) {
+    t.Constructor<>().Constructor<plat::Bytes>();
+    t.PropertyFn(
+         "type", [](PackageObject& o) { return o.package.type(); },
+         [](PackageObject& o, std::int64_t v) { o.package.type(v); })
+        .PropertyFn(
+            "session", [](PackageObject& o) { return o.package.session(); },
+            [](PackageObject& o, std::int64_t v) { o.package.session(v); })
+        .PropertyFn("HasType", [](PackageObject& o) { return o.package.HasType(); })
+        .PropertyFn("HasSession", [](PackageObject& o) { return o.package.HasSession(); })
+        .StaticField("max_field_count", &max_field_count, plat::MemberFlags::ReadOnly)
+        .MethodFn("Tag", [](PackageObject& o) { return std::int32_t(o.package.Tag()); })
+        .MethodFn("clear", [](PackageObject& o) { o.package.clear(); })
+        // Clears, then decodes the header at buffer[offset]; the bytes read.
+        .MethodFn("init", [](PackageObject& o, const plat::Bytes& buffer, std::int32_t offset) {
+          if (offset < 0) throw SprotoError("sproto: negative decode offset");
+          return std::int32_t(o.package.init(buffer, std::size_t(offset)));
+        })
+        .Names({"buffer", "offset"});
+  }
+};
+
 class RpcObject final : public plat::Object {
   PLAT_TYPE(RpcObject, plat::Object, "Sproto.SprotoRpc")
 
@@ -100,6 +213,13 @@ class RpcObject final : public plat::Object {
     t.MethodFn("Attach", [](RpcObject& o, const plat::Value& protocol) {
        return std::make_shared<RequestObject>(o.rpc.Attach(ProtocolArg(protocol)));
      }).Names({"protocolObj"});
+    // One frame's payload (a byte array, or a Lua string byte for byte).
+    t.MethodFn("Dispatch", [](RpcObject& o, const plat::Bytes& data) { return InfoOf(o.rpc.Dispatch(data)); })
+        .Names({"buffer"});
+    t.MethodFn("Dispatch", [](RpcObject& o, const plat::Bytes& data, std::int32_t offset) {
+       if (offset < 0) throw SprotoError("sproto: negative dispatch offset");
+       return InfoOf(o.rpc.Dispatch(data, std::size_t(offset)));
+     }).Names({"buffer", "offset"});
     t.MethodFn("Pack", [](RpcObject& o, const plat::Bytes& data) { return o.rpc.Pack(data); }).Names({"data"});
     t.MethodFn("Unpack", [](RpcObject& o, const plat::Bytes& data) { return o.rpc.Unpack(data); }).Names({"data"});
   }
@@ -124,6 +244,28 @@ bool AddProtocolMembers() {
 
 }  // namespace
 
-bool SprotoByNameLinked() { return kProtocolMembers; }
+std::unique_ptr<SprotoTypeBase> MakeModuleMessage(std::string_view fullName) {
+  const std::shared_ptr<IHotFixService> hot = CoreUtils::hotService();
+  if (!hot) throw SprotoError("sproto: no hot-fix host makes the module message " + std::string(fullName));
+  plat::Value made = hot->InstantiateFrameworkObject(fullName, plat::ArgList::Empty());
+  std::shared_ptr<plat::Object> object = made.ObjectRef();
+  auto* message = dynamic_cast<SprotoTypeBase*>(object.get());
+  if (!message)
+    throw SprotoError("sproto: the module type " + std::string(fullName) + " is no Sproto.SprotoTypeBase");
+  return std::make_unique<ModuleMessage>(std::move(object), *message);
+}
+
+plat::Value ModuleSideOf(std::unique_ptr<SprotoTypeBase> message) {
+  if (!message) return {};
+  if (auto* m = dynamic_cast<ModuleMessage*>(message.get())) return plat::Value(m->Object());
+  if (auto* o = dynamic_cast<plat::Object*>(message.get())) {
+    std::shared_ptr<SprotoTypeBase> owned = std::move(message);
+    return plat::Value(std::shared_ptr<plat::Object>(owned, o));
+  }
+  throw SprotoError("sproto: the message " + std::string(message->TypeName()) +
+                    " is a compiled type the module cannot receive");
+}
+
+bool SprotoByNameLinked() { return kProtocolMembers && kModuleTypes && &kRpcType; }
 
 }  // namespace Tavorine::Sproto

@@ -6,19 +6,27 @@
 namespace Tavorine::Sproto {
 namespace {
 
-ProtocolFunctionDictionary::TypeCreator& ModuleCreatorSlot() {
-  static ProtocolFunctionDictionary::TypeCreator slot;
+struct ModuleCreatorSlot {
+  ProtocolFunctionDictionary::TypeCreator create;
+  std::function<bool()> active;
+};
+
+ModuleCreatorSlot& Slot() {
+  static ModuleCreatorSlot slot;
   return slot;
 }
 
 }  // namespace
 
-void ProtocolFunctionDictionary::SetModuleTypeCreator(TypeCreator creator) {
-  ModuleCreatorSlot() = std::move(creator);
+void ProtocolFunctionDictionary::SetModuleTypeCreator(TypeCreator creator, std::function<bool()> active) {
+  Slot() = {std::move(creator), std::move(active)};
 }
 
 const ProtocolFunctionDictionary::TypeCreator& ProtocolFunctionDictionary::ModuleTypeCreator() {
-  return ModuleCreatorSlot();
+  static const TypeCreator none;
+  const ModuleCreatorSlot& s = Slot();
+  if (!s.create || (s.active && !s.active())) return none;
+  return s.create;
 }
 
 ProtocolFunctionDictionary::typeFunc ProtocolFunctionDictionary::Factory(Creator create) {

@@ -60,9 +60,12 @@ class ProtocolFunctionDictionary {
   const MetaInfo& operator[](int tag) const;
   const std::unordered_map<int, MetaInfo>& MetaDictionary() const { return metaDictionary_; }
 
-  // The hot-fix host installs this while it runs the game-rules module in interpreter mode;
-  // an empty function (the default) means compiled types are constructed directly.
-  static void SetModuleTypeCreator(TypeCreator creator);
+  // How compiled types are made while the game-rules module runs in interpreter mode (through
+  // the hot-fix host, as the module's type of that full name). The creator applies while
+  // `active` answers true (no `active`: always); an empty creator, or an inactive one, means
+  // compiled types are constructed directly.
+  static void SetModuleTypeCreator(TypeCreator creator, std::function<bool()> active = {});
+  // The creator when it applies now, else an empty function.
   static const TypeCreator& ModuleTypeCreator();
 
  private:

@@ -34,6 +34,8 @@ class SprotoTypeBase {
 
  protected:
   virtual void decode(StructReader& reader) = 0;
+  // For messages that stand for another one (a wrapper that owns a module's object).
+  static void DecodeOf(SprotoTypeBase& m, StructReader& reader) { m.decode(reader); }
 
  private:
   friend class StructReader;
