@@ -147,6 +147,36 @@ const plat::Type& Required(const plat::Type* t) {
   return *t;
 }
 
+// What GetConstructorInfo hands the module: one constructor of one type, invoked with a sequence
+// of arguments. Constructors live as long as their type (the type keeps them in a deque).
+class ConstructorInfo final : public plat::Object {
+  PLAT_TYPE(ConstructorInfo, plat::Object, "System.Reflection.ConstructorInfo")
+
+ public:
+  ConstructorInfo() = default;
+  ConstructorInfo(const plat::Type& t, const plat::Constructor& c) : type_(&t), ctor_(&c) {}
+  static void Reflect(plat::TypeBuilder<ConstructorInfo>& t) {
+    t.PropertyFn("DeclaringType", [](ConstructorInfo& o) { return plat::Value::OfType(*o.Live().type_); })
+        .MethodFn("Invoke", [](ConstructorInfo& o, const plat::Value& params) {
+          const plat::ArgList args = ArgsOf(params);
+          const plat::Constructor& c = *o.Live().ctor_;
+          if (args.size() != c.Arity())
+            throw plat::MissingMemberError(fmt::format("the constructor of {} takes {} arguments, not {}",
+                                                       o.type_->FullName(), c.Arity(), args.size()));
+          return c.create(args);
+        })
+        .Names({"parameters"});
+  }
+
+ private:
+  ConstructorInfo& Live() {
+    if (!ctor_) throw plat::InvalidOperationError("System.Reflection.ConstructorInfo: made by GetConstructorInfo only");
+    return *this;
+  }
+  const plat::Type* type_ = nullptr;
+  const plat::Constructor* ctor_ = nullptr;
+};
+
 const plat::Type& RegisterReflectionAssist() {
   plat::Type& t = plat::TypeRegistry::Get().Register({"Tavorine.ReflectionAssist", std::string(plat::kFrameworkAssembly),
                                                       plat::TypeKind::Class, plat::TypeOrigin::Framework, nullptr,
@@ -163,6 +193,14 @@ const plat::Type& RegisterReflectionAssist() {
                                 const plat::Value& params) {
      return ReflectionAssist::MethodMember(o, name, FlagsOf(flags), ArgsOf(params));
    }).Names({"rObject", "rMemberName", "rBindFlags", "rParams"});
+  // The constructor with exactly these parameter types; null when there is none.
+  b.StaticFn("GetConstructorInfo", [](std::int64_t flags, const plat::Type* type, const plat::Value& types) {
+     const plat::Type& t = Required(type);
+     const std::vector<const plat::Type*> ts = TypesOf(types);
+     const plat::Constructor* c = ReflectionAssist::GetConstructorInfo(FlagsOf(flags), t, ts);
+     return c ? plat::Value(std::static_pointer_cast<plat::Object>(std::make_shared<ConstructorInfo>(t, *c)))
+              : plat::Value();
+   }).Names({"rBindFlags", "rType", "rTypes"});
   b.StaticFn("CreateInstance", [](const plat::Type* type, std::int64_t flags) {
      return ReflectionAssist::CreateInstance(Required(type), FlagsOf(flags));
    }).Names({"rType", "rBindFlags"});

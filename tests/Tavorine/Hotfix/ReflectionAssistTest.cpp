@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HotfixTestSupport.h"
+#include "InterpreterFixture.h"
 #include "HotfixTestTypes.h"
 #include "Platform/Runtime/TypeRegistry.h"
 #include "Tavorine/Hotfix/HotfixApp_Reflect.h"
@@ -64,6 +65,27 @@ TEST(ReflectionAssist, ConstructorsAreFoundByExactParameterTypes) {
   EXPECT_EQ(RA::CreateInstance(Counter::StaticType(), RA::flags_public).Cast<std::shared_ptr<Counter>>()->count, 0);
   EXPECT_THROW(RA::CreateInstance(NoDefault::StaticType(), RA::flags_all), plat::MissingMemberError);
   EXPECT_THROW(RA::Construct(unit, justDouble, {Value(1.0)}), plat::MissingMemberError);
+}
+
+// From a Lua module: the constructor found by its exact parameter types, invoked with a list.
+using ReflectionAssistByName = InterpreterTest;
+TEST_F(ReflectionAssistByName, AModuleInvokesAConstructorItFoundByItsParameterTypes) {
+  LoadSource(R"lua(
+local RA = hotfix.type("Tavorine.ReflectionAssist")
+local S, I, D = hotfix.type("System.String"), hotfix.type("System.Int32"), hotfix.type("System.Double")
+local M = class("T.Ctor")
+function M.static.Run(unit)
+  local ctor = RA.GetConstructorInfo(RA.flags_public, unit, { S, I })
+  local made = ctor:Invoke({ "Ann", 4 })
+  local _, err = pcall(ctor.Invoke, ctor, { "Bo" })
+  return string.format("%s %s %s | %s", RA.GetAttrMember(made, "name", RA.flags_all),
+                       tostring(RA.GetConstructorInfo(RA.flags_public, unit, { D })),
+                       tostring(ctor.DeclaringType == unit), err)
+end
+)lua");
+  const std::string got = app.InvokeStatic("T.Ctor", "Run", {Value::OfType(UnitType())}).ToString();
+  EXPECT_EQ(got.substr(0, got.find(" | ")), "Ann nil true") << got;
+  EXPECT_NE(got.find("takes 2 arguments, not 1"), std::string::npos) << got;
 }
 
 TEST(ReflectionAssist, TypeConvertReadsTextAsTheType) {
