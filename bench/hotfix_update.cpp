@@ -138,13 +138,14 @@ struct NativeFixture {
   hotfix_sample::Game* direct = nullptr;
 
   NativeFixture() {
-    std::filesystem::path content = std::getenv("TAV_SAMPLE_CONTENT")
-                                        ? std::filesystem::path(std::getenv("TAV_SAMPLE_CONTENT"))
+    // The native sample has a content folder of its own; every mode reads "Hotfix.dll.bytes".
+    std::filesystem::path content = std::getenv("TAV_SAMPLE_CONTENT_NATIVE")
+                                        ? std::filesystem::path(std::getenv("TAV_SAMPLE_CONTENT_NATIVE"))
                                         : std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() /
-                                              "samples" / "content";
-    Bytes image = ReadFile(content / "Hotfix.native.bytes");
+                                              "samples" / "content-native";
+    Bytes image = ReadFile(content / "Hotfix.dll.bytes");
     Tavorine::FileScrambler::Decrypt(image);
-    app.Load(image, ReadFile(content / "Hotfix.native.bytes.sig"));
+    app.Load(image, ReadFile(content / "Hotfix.dll.bytes.sig"));
     game = app.Instantiate("Hotfix.Game", plat::ArgList::Empty());
     // The same object, called as the module's own class.
     direct = static_cast<hotfix_sample::Game*>(game->Object().ObjectRef().get());

@@ -1,6 +1,6 @@
 #pragma once
 // The sample game-rules module (native): the entry class the hot-fix service drives. Built into
-// "Hotfix.native.bytes"; it links nothing of the runtime and resolves it against the client.
+// samples/content-native/Hotfix.dll.bytes; it links nothing of the runtime and resolves it against the client.
 #include <string>
 
 #include "Platform/Runtime/Value.h"
