@@ -8,7 +8,7 @@
 -- map, so that the map manager streams the scenery pieces around the view centre.
 -- After the interpreter set-up (HotfixBind.Init) it opens a window of its own view class, listens
 -- to the window manager, and sends one sproto message through the network module to the sample
--- server (client --sample-server loopback), whose answer it logs.
+-- server (client --sample-server loopback), whose answer it decodes and logs.
 -- Without the services (a bare host) it still runs, logging to the console.
 local hasCore, CoreUtils = pcall(hotfix.type, "Tavorine.CoreUtils")
 local function service(name) return hasCore and CoreUtils[name] or nil end
@@ -37,13 +37,25 @@ if offered("Tavorine.GameView") then
 end
 
 -- Its message: a sproto struct of two fields, id (tag 0, small enough to sit in its slot) and
--- text (tag 1, in the data part), sent as the request of protocol tag 1.
+-- text (tag 1, in the data part), sent as the request of protocol tag 1. The server's answer is
+-- decoded into a new Hotfix.Hello, which reads its fields through self.deserialize.
 if offered("Sproto.SprotoTypeBase") then
   Hello = class("Hotfix.Hello", "Sproto.SprotoTypeBase")
+  function Hello:ctor() end  -- what a received message is made with
   function Hello:ctor(id, text) self.id, self.text = id, text end
   function Hello:Tag() return 1 end
   function Hello:encode(stream)
     return stream:Write(string.pack("<I2I2I2s4", 2, (self.id + 1) * 2, 0, self.text))
+  end
+  function Hello:decode()
+    local reader = self.deserialize
+    local tag = reader:read_tag()
+    while tag >= 0 do
+      if tag == 0 then self.id = reader:read_integer()
+      elseif tag == 1 then self.text = reader:read_string()
+      else reader:read_unknow_data() end
+      tag = reader:read_tag()
+    end
   end
 
   SampleProtocol = class("Hotfix.SampleProtocol", "Sproto.ProtocolBase")
@@ -131,7 +143,17 @@ function Game:SendHello()
     local packed = hotfix.bytestring(request:Invoke(Hello.new(42, "hello from the Lua module")))
     client:Send(string.pack(">s2", packed))
     info("Hotfix.Game: sent a sproto message of " .. #packed .. " bytes to " .. address)
-  end, function(packet) info("Hotfix.Game: the sample server answered with " .. #packet .. " bytes") end)
+  end, function(packet)
+    -- The loopback server answers with the same message: a request of tag 1 with a Hotfix.Hello.
+    local rpc = self.rpc or hotfix.type("Sproto.SprotoRpc")(SampleProtocol.new())
+    self.rpc = rpc
+    local answer = rpc:Dispatch(packet)
+    local hello = answer.requestObj
+    local kind = answer.type == hotfix.type("Sproto.RpcType").REQUEST and "request" or "response"
+    info(string.format("Hotfix.Game: the sample server answered with %d bytes: a %s of tag %s, %s {id = %s, text = \"%s\"}",
+                       #packet, kind, tostring(answer.tag), tostring(hello), tostring(hello and hello.id),
+                       tostring(hello and hello.text)))
+  end)
   self.client = client
   client:Connect(host, tonumber(port))
 end
