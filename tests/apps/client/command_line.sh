@@ -46,8 +46,10 @@ printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$module" bs=1 seek=10
 expect 1 "the game did not start: 加载热更 DLL 失败 (DLL_Hotfix)" \
   --content "$work/tampered" --frames 600 --fps 240
 expect 0 "client: stopped after 600 frames" --content "$content" --frames 600 --fps 240
-# The sample module's sproto message goes to the client's loopback server and its answer comes back.
-expect 0 "Hotfix.Game: the sample server answered" --content "$content" --sample-server loopback --frames 600 --fps 240
+# The sample module's sproto message goes to the client's loopback server and its answer comes back,
+# decoded into the module's own message class.
+expect 0 'a request of tag 1, Hotfix.Hello {id = 42, text = "hello from the Lua module"}' \
+  --content "$content" --sample-server loopback --frames 600 --fps 240
 expect 0 "the sproto message is not sent" --content "$content" --frames 60 --fps 240
 expect 2 "--sample-server takes" --sample-server nowhere
 [ "$fails" = 0 ] && echo "client command line: all cases passed"
