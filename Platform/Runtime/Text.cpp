@@ -379,32 +379,33 @@ std::string Special(double v) {
   return v < 0 ? "-Infinity" : "Infinity";
 }
 
-enum class Parsed { Ok, Bad, Overflow };
-
+// The digits-only check runs before the magnitude is gathered, so "99999999999x" is bad text
+// rather than an overflow.
 template <class I>
-std::optional<I> ParseInteger(std::string_view text, Parsed& st) {
-  st = Parsed::Bad;
+NumberRead IntegerOf(std::string_view text, I& out) {
   std::string_view s = Trim(text);
   bool neg = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) neg = s[0] == '-', s.remove_prefix(1);
-  if (s.empty() || s[0] == '+' || s[0] == '-') return std::nullopt;
+  if (s.empty()) return NumberRead::Bad;
+  for (char c : s)
+    if (c < '0' || c > '9') return NumberRead::Bad;
   std::uint64_t m = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), m);
-  if (r.ptr != s.data() + s.size()) return std::nullopt;
-  st = Parsed::Overflow;
-  if (r.ec != std::errc()) return std::nullopt;
+  if (r.ec != std::errc()) return NumberRead::Overflow;
   if (neg) {
+    // "-0" is zero for unsigned types too.
     std::uint64_t limit = std::is_signed_v<I> ? std::uint64_t(std::numeric_limits<I>::max()) + 1 : 0;
-    if (m > limit) return std::nullopt;
-    st = Parsed::Ok;
-    return I(0 - m);
+    if (m > limit) return NumberRead::Overflow;
+    out = I(0 - m);
+    return NumberRead::Ok;
   }
-  if (m > std::uint64_t(std::numeric_limits<I>::max())) return std::nullopt;
-  st = Parsed::Ok;
-  return I(m);
+  if (m > std::uint64_t(std::numeric_limits<I>::max())) return NumberRead::Overflow;
+  out = I(m);
+  return NumberRead::Ok;
 }
 
-// Roughly log10 of a well-formed decimal text: positive for large numbers, negative for tiny ones.
+// Roughly log10 of a well-formed unsigned decimal text: positive for large numbers, negative for
+// tiny ones (from_chars reports both as out of range).
 long DecimalMagnitude(std::string_view s) {
   std::size_t e = s.find_first_of("eE");
   long exp = 0;
@@ -424,38 +425,65 @@ long DecimalMagnitude(std::string_view s) {
   return (zeros == std::string_view::npos ? -100000L : -long(zeros)) + exp;
 }
 
-template <class F>
-std::optional<F> ParseFloat(std::string_view text, Parsed& st) {
-  st = Parsed::Bad;
-  std::string_view s = Trim(text);
-  bool neg = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) neg = s[0] == '-', s.remove_prefix(1);
-  if (IEquals(s, "NaN")) return st = Parsed::Ok, std::numeric_limits<F>::quiet_NaN();
-  if (IEquals(s, "Infinity") || s == "\xE2\x88\x9E")
-    return st = Parsed::Ok, neg ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
-  // Group separators are allowed in the integer part only.
-  std::string clean;
-  bool seenDigit = false, inInt = true;
-  for (char c : s) {
-    if (c == ',' && inInt && seenDigit) continue;
-    if (c == '.' || c == 'e' || c == 'E') inInt = false;
-    if (c >= '0' && c <= '9') seenDigit = true;
-    clean += c;
+bool Word(std::string_view s, std::string_view word, bool anyCase) { return anyCase ? IEquals(s, word) : s == word; }
+
+// Copies an unsigned float text without its group separators into `out`; false when it is not
+// digits [. digits] [e [sign] digits] with a digit before the exponent.
+bool CleanFloat(std::string_view s, bool groups, std::string& out) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  bool digits = false;
+  while (i < s.size() && (digit(s[i]) || (groups && s[i] == ',' && digits))) {
+    if (s[i] != ',') out += s[i], digits = true;
+    ++i;
   }
-  if (clean.empty() || !(std::isdigit(static_cast<unsigned char>(clean[0])) || clean[0] == '.'))
-    return std::nullopt;
+  if (i < s.size() && s[i] == '.') {
+    out += s[i++];
+    while (i < s.size() && digit(s[i])) out += s[i++], digits = true;
+  }
+  if (!digits) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    out += s[i++];
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+    bool expDigits = false;
+    while (i < s.size() && digit(s[i])) out += s[i++], expDigits = true;
+    if (!expDigits) return false;
+  }
+  return i == s.size();
+}
+
+template <class F>
+NumberRead FloatOf(std::string_view text, F& out, const FloatRules& rules) {
+  using L = std::numeric_limits<F>;
+  std::string_view s = Trim(text);
+  bool neg = false, sign = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) neg = s[0] == '-', sign = true, s.remove_prefix(1);
+  if (Word(s, "NaN", rules.wordsAnyCase)) {
+    if (sign && !rules.signedNaN) return NumberRead::Bad;
+    out = L::quiet_NaN();
+    return NumberRead::Ok;
+  }
+  if (Word(s, "Infinity", rules.wordsAnyCase) || (rules.infinitySymbol && s == "\xE2\x88\x9E")) {
+    out = neg ? -L::infinity() : L::infinity();
+    return NumberRead::Ok;
+  }
+  std::string clean;
+  if (!CleanFloat(s, rules.groups, clean)) return NumberRead::Bad;
   F v{};
   auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v, std::chars_format::general);
-  if (r.ptr != clean.data() + clean.size()) return std::nullopt;
-  st = Parsed::Overflow;
-  if (r.ec == std::errc::result_out_of_range) {
-    // Too small is zero; too large does not fit.
-    if (DecimalMagnitude(clean) <= 0) return st = Parsed::Ok, neg ? -F(0) : F(0);
-    return std::nullopt;
+  if (r.ptr != clean.data() + clean.size()) return NumberRead::Bad;
+  if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && std::isinf(v))) {
+    if (DecimalMagnitude(clean) <= 0) {
+      out = neg ? -F(0) : F(0);
+      return NumberRead::Ok;
+    }
+    if (!rules.overflowToInfinity) return NumberRead::Overflow;
+    v = L::infinity();
+  } else if (r.ec != std::errc()) {
+    return NumberRead::Bad;
   }
-  if (r.ec != std::errc() || std::isinf(v)) return std::nullopt;
-  st = Parsed::Ok;
-  return neg ? -v : v;
+  out = neg ? -v : v;
+  return NumberRead::Ok;
 }
 
 const char* ParseName(const std::type_info& t) {
@@ -477,42 +505,57 @@ const char* ParseName(const std::type_info& t) {
 
 std::string ToText(std::int64_t v) { return std::to_string(v); }
 std::string ToText(std::uint64_t v) { return std::to_string(v); }
-std::string ToText(double v) {
+std::string ToText(double v, NegativeZero zero) {
   if (!std::isfinite(v)) return Special(v);
+  if (v == 0 && std::signbit(v) && zero == NegativeZero::Signed) return "-0";
   return General(FromFloat(v), 0, 15, 'E');
 }
-std::string ToText(float v) {
+std::string ToText(float v, NegativeZero zero) {
   if (!std::isfinite(v)) return Special(v);
+  if (v == 0 && std::signbit(v) && zero == NegativeZero::Signed) return "-0";
   return General(FromFloat(v), 0, 7, 'E');
 }
 
+std::string_view TrimBlanks(std::string_view s) { return Trim(s); }
+
+template <class F>
+NumberRead ReadFloat(std::string_view text, F& out, const FloatRules& rules) {
+  return FloatOf(text, out, rules);
+}
+template <class I>
+NumberRead ReadInteger(std::string_view text, I& out) {
+  return IntegerOf(text, out);
+}
+
 template <class T>
-std::optional<T> ParseAny(std::string_view text, Parsed& st) {
+std::optional<T> ParseAny(std::string_view text, NumberRead& st) {
+  T v{};
   if constexpr (std::is_same_v<T, bool>) {
     std::string_view s = Trim(text);
-    st = Parsed::Ok;
+    st = NumberRead::Ok;
     if (IEquals(s, "true")) return true;
     if (IEquals(s, "false")) return false;
-    st = Parsed::Bad;
+    st = NumberRead::Bad;
     return std::nullopt;
   } else if constexpr (std::is_floating_point_v<T>) {
-    return ParseFloat<T>(text, st);
+    st = FloatOf(text, v, FloatRules{});
   } else {
-    return ParseInteger<T>(text, st);
+    st = IntegerOf(text, v);
   }
+  return st == NumberRead::Ok ? std::optional<T>(v) : std::nullopt;
 }
 
 template <class T>
 std::optional<T> TryParse(std::string_view text) {
-  Parsed st;
+  NumberRead st;
   return ParseAny<T>(text, st);
 }
 
 template <class T>
 T Parse(std::string_view text) {
-  Parsed st;
+  NumberRead st;
   if (auto v = ParseAny<T>(text, st)) return *v;
-  if (st == Parsed::Overflow)
+  if (st == NumberRead::Overflow)
     throw OverflowError(fmt::format("'{}' is outside the range of {}", text, ParseName(typeid(T))));
   throw FormatError(fmt::format("'{}' is not a valid {}", text, ParseName(typeid(T))));
 }
@@ -532,6 +575,19 @@ PLAT_PARSE_INSTANCE(std::uint64_t)
 PLAT_PARSE_INSTANCE(float)
 PLAT_PARSE_INSTANCE(double)
 #undef PLAT_PARSE_INSTANCE
+
+template NumberRead ReadFloat<float>(std::string_view, float&, const FloatRules&);
+template NumberRead ReadFloat<double>(std::string_view, double&, const FloatRules&);
+#define PLAT_READ_INTEGER(T) template NumberRead ReadInteger<T>(std::string_view, T&);
+PLAT_READ_INTEGER(std::int8_t)
+PLAT_READ_INTEGER(std::uint8_t)
+PLAT_READ_INTEGER(std::int16_t)
+PLAT_READ_INTEGER(std::uint16_t)
+PLAT_READ_INTEGER(std::int32_t)
+PLAT_READ_INTEGER(std::uint32_t)
+PLAT_READ_INTEGER(std::int64_t)
+PLAT_READ_INTEGER(std::uint64_t)
+#undef PLAT_READ_INTEGER
 
 std::string FormatValue(const Value& v, std::string_view fmtSpec) {
   if (fmtSpec.empty()) return v.ToString();

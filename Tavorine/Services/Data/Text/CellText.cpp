@@ -1,11 +1,9 @@
 #include "Tavorine/Services/Data/Text/CellText.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Text.h"
 
 namespace Tavorine::CellText {
 namespace {
@@ -21,147 +19,16 @@ bool IEquals(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-enum class IntResult { Ok, Format, Overflow };
-
-template <class T>
-IntResult ReadInteger(std::string_view text, T& out) {
-  std::string_view s = Trim(text);
-  bool neg = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    neg = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return IntResult::Format;
-  for (char c : s)
-    if (!IsDigit(c)) return IntResult::Format;
-  // Magnitudes are gathered as unsigned 64-bit, so "-0" reads as 0 for unsigned types too.
-  std::uint64_t mag = 0;
-  const std::uint64_t cap = std::numeric_limits<std::uint64_t>::max();
-  for (char c : s) {
-    const unsigned d = static_cast<unsigned>(c - '0');
-    if (mag > (cap - d) / 10) return IntResult::Overflow;
-    mag = mag * 10 + d;
-  }
-  using L = std::numeric_limits<T>;
-  if constexpr (L::is_signed) {
-    const std::uint64_t maxPos = static_cast<std::uint64_t>(L::max());
-    if (neg) {
-      if (mag > maxPos + 1) return IntResult::Overflow;
-      out = mag == maxPos + 1 ? L::min() : static_cast<T>(-static_cast<std::int64_t>(mag));
-    } else {
-      if (mag > maxPos) return IntResult::Overflow;
-      out = static_cast<T>(mag);
-    }
-  } else {
-    if (neg && mag != 0) return IntResult::Overflow;
-    if (mag > static_cast<std::uint64_t>(L::max())) return IntResult::Overflow;
-    out = static_cast<T>(mag);
-  }
-  return IntResult::Ok;
-}
-
-// Float grammar check; copies the number without blanks, '+' and group separators into `out`.
-// Returns false for anything else. `special` is set for the infinity and NaN symbols.
-bool CleanFloat(std::string_view text, std::string& out, double& special, bool& isSpecial) {
-  std::string_view s = Trim(text);
-  out.clear();
-  isSpecial = false;
-  bool neg = false;
-  std::string_view body = s;
-  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
-    neg = body[0] == '-';
-    body.remove_prefix(1);
-  }
-  if (IEquals(body, "Infinity")) {
-    special = neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    isSpecial = true;
-    return true;
-  }
-  if (IEquals(s, "NaN")) {
-    special = std::numeric_limits<double>::quiet_NaN();
-    isSpecial = true;
-    return true;
-  }
-  if (neg) out.push_back('-');
-  std::size_t i = 0;
-  bool digits = false;
-  while (i < body.size() && (IsDigit(body[i]) || (body[i] == ',' && digits))) {
-    if (body[i] != ',') {
-      out.push_back(body[i]);
-      digits = true;
-    }
-    ++i;
-  }
-  if (i < body.size() && body[i] == '.') {
-    out.push_back('.');
-    ++i;
-    while (i < body.size() && IsDigit(body[i])) {
-      out.push_back(body[i++]);
-      digits = true;
-    }
-  }
-  if (!digits) return false;
-  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-    out.push_back('e');
-    ++i;
-    if (i < body.size() && (body[i] == '+' || body[i] == '-')) out.push_back(body[i++]);
-    bool expDigits = false;
-    while (i < body.size() && IsDigit(body[i])) {
-      out.push_back(body[i++]);
-      expDigits = true;
-    }
-    if (!expDigits) return false;
-  }
-  return i == body.size();
-}
-
-// from_chars reports both overflow and underflow as out of range; tell them apart by the
-// decimal exponent of the first significant digit.
-bool Overflows(const std::string& n) {
-  long pos = 0, firstSig = -1, point = -1;
-  std::size_t i = n[0] == '-' ? 1 : 0;
-  long exp = 0;
-  for (; i < n.size() && n[i] != 'e'; ++i) {
-    if (n[i] == '.') {
-      point = pos;
-      continue;
-    }
-    if (firstSig < 0 && n[i] != '0') firstSig = pos;
-    ++pos;
-  }
-  if (point < 0) point = pos;
-  if (i < n.size()) {
-    bool eneg = false;
-    for (++i; i < n.size(); ++i) {
-      if (n[i] == '-' || n[i] == '+') {
-        eneg = n[i] == '-';
-        continue;
-      }
-      if (exp < 100000) exp = exp * 10 + (n[i] - '0');  // saturates: far past any float range
-    }
-    if (eneg) exp = -exp;
-  }
-  return firstSig >= 0 && point - firstSig + exp > 0;
-}
+// Cells are read by the runtime's one number reader; these are the rules where cells differ
+// from its defaults: only an unsigned "NaN", no "∞", and a magnitude beyond the type's range is
+// an infinity of its sign.
+constexpr plat::FloatRules kCellFloatRules{
+    .groups = true, .wordsAnyCase = true, .signedNaN = false, .infinitySymbol = false, .overflowToInfinity = true};
 
 template <class F>
 std::optional<F> ReadFloat(std::string_view text) {
-  std::string n;
-  double special = 0;
-  bool isSpecial = false;
-  if (!CleanFloat(text, n, special, isSpecial)) return std::nullopt;
-  if (isSpecial) return static_cast<F>(special);
   F v{};
-  auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
-  if (ec == std::errc::result_out_of_range) {
-    const bool neg = n[0] == '-';
-    if (Overflows(n)) return neg ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
-    return neg ? -F(0) : F(0);
-  }
-  if (ec != std::errc() || p != n.data() + n.size()) return std::nullopt;
-  return v;
+  return plat::ReadFloat(text, v, kCellFloatRules) == plat::NumberRead::Ok ? std::optional<F>(v) : std::nullopt;
 }
 
 [[noreturn]] void Bad(std::string_view what, std::string_view text) {
@@ -171,26 +38,22 @@ std::optional<F> ReadFloat(std::string_view text) {
 
 }  // namespace
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return plat::TrimBlanks(s); }
 
 template <class T>
 std::optional<T> TryParseInteger(std::string_view text) {
   T v{};
-  return ReadInteger(text, v) == IntResult::Ok ? std::optional<T>(v) : std::nullopt;
+  return plat::ReadInteger(text, v) == plat::NumberRead::Ok ? std::optional<T>(v) : std::nullopt;
 }
 
 template <class T>
 T ParseInteger(std::string_view text) {
   T v{};
-  switch (ReadInteger(text, v)) {
-    case IntResult::Ok: return v;
-    case IntResult::Overflow:
+  switch (plat::ReadInteger(text, v)) {
+    case plat::NumberRead::Ok: return v;
+    case plat::NumberRead::Overflow:
       throw plat::OverflowError("Value was either too large or too small: '" + std::string(text) + "'");
-    case IntResult::Format: break;
+    case plat::NumberRead::Bad: break;
   }
   Bad("an integer", text);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Table cell texts read in the invariant culture, whatever the process locale. Integers allow
+// Table cell texts read in the invariant culture, whatever the process locale, by the runtime's one
+// number reader (Platform/Runtime/Text.h) with the cells' rules. Integers allow
 // blanks around them and a leading sign; floating-point texts also a '.' decimal point, ','
-// group separators in the integral part and an exponent. Malformed text is plat::FormatError,
+// group separators in the integral part, an exponent, "NaN" and "Infinity" in any letter case; a
+// float beyond its type's range is an infinity of its sign. Malformed text is plat::FormatError,
 // an integer out of range plat::OverflowError.
 #include <cstdint>
 #include <optional>
