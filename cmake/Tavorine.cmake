@@ -1,7 +1,8 @@
 # tav_library(<name> [DEPS <targets>...] [PUBLIC_LIBS <libs>...])
 # Builds the .cpp files of the calling directory (recursively) into a static library whose
 # include root is the project root, so headers are included as "Platform/Math/Vector3.h".
-# When tests/<same relative dir> exists, its .cpp files become the test executable test_<name>.
+# When tests/<same relative dir> exists, its .cpp files become the test executable test_<name>
+# (with BUILD_TESTING on).
 # Sub-folders that have their own CMakeLists.txt (and their tests) belong to their own library.
 function(tav_library name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -35,7 +36,7 @@ function(tav_library name)
     file(RELATIVE_PATH subrel ${PROJECT_SOURCE_DIR} ${subdir})
     list(FILTER tsrcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${subrel}/")
   endforeach()
-  if(tsrcs)
+  if(tsrcs AND BUILD_TESTING)
     add_executable(test_${name} ${tsrcs})
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(test_${name} PRIVATE ${name} ${A_TEST_DEPS} tav_testsupport GTest::gtest GTest::gmock GTest::gtest_main)

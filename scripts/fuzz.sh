@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# fuzz.sh <build-dir> [seconds] [harness...]: runs the libFuzzer harnesses built in <build-dir>
+# fuzz.sh [build-dir] [seconds] [harness...]: runs the libFuzzer harnesses built in <build-dir>
 # (configured with TAV_FUZZ=ON) for [seconds] each (default 5), every one on a scratch copy of
 # its seed corpus fuzz/corpus/<harness>, so the repository's corpus stays as it is. Inputs that
 # crash land in <build-dir>/fuzz/artifacts/. Without harness names, all of them run.
+# Without a build folder (the first argument is not a folder), the harnesses are built first with
+# the "fuzz" preset (scripts/build.sh fuzz) and run from build/fuzz.
 # Extra libFuzzer flags go in TAV_FUZZ_FLAGS (for example "-jobs=3 -workers=3").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=$(cd "${1:?build dir}" && pwd)
-secs=${2:-5}
-shift $(($# >= 2 ? 2 : 1))
+if [ $# -ge 1 ] && [ -d "$1" ]; then
+  dir=$(cd "$1" && pwd)
+  shift
+else
+  "$root/scripts/build.sh" fuzz
+  dir="$root/build/fuzz"
+fi
+secs=${1:-5}
+[ $# -ge 1 ] && shift
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for c in "$root"/fuzz/corpus/*/; do names+=("$(basename "$c")"); done

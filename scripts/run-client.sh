@@ -11,7 +11,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The client, the content server and the sample content only (build preset "client"), in the
+# README's build folder.
+TAV_BUILD_PRESET=client "$root/scripts/build.sh" release
 
 offline=0
 if [ "${1:-}" = "--offline" ]; then

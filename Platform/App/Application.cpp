@@ -38,11 +38,21 @@ std::filesystem::path XdgBase(const char* var, const char* fallback) {
   return Home() / fallback;
 }
 
+// "content" beside the executable (a build tree, or a folder shipped whole); else the content of an
+// install, found from the executable so that an installed tree still works when moved. When
+// neither is there, the first is named, for the "no content" message.
 std::string DefaultContent() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::current_path(ec) / "app";
-  return (exe.parent_path() / "content").string();
+  const auto beside = exe.parent_path() / "content";
+#ifdef PLAT_INSTALLED_CONTENT
+  if (!std::filesystem::is_directory(beside, ec)) {
+    const auto installed = (exe.parent_path() / PLAT_INSTALLED_CONTENT).lexically_normal();
+    if (std::filesystem::is_directory(installed, ec)) return installed.string();
+  }
+#endif
+  return beside.string();
 }
 
 // Created once, with owner-only access: preferences and caches are private to the user.
