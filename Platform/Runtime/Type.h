@@ -71,6 +71,9 @@ struct EnumValue {
 struct Parameter {
   std::string name;
   const Type* type = nullptr;  // null: any
+  // A callback parameter: the C++ signature the callback is called with (a script's function
+  // arrives as one of that signature).
+  const std::type_info* callback = nullptr;
 
   // Whether an argument fits well enough to pick an overload by: numbers fit numeric types
   // (integers also enums), null fits reference types, anything else its own type or a base.
@@ -124,6 +127,8 @@ class Member {
   // directly instead of through a Value and the setter.
   std::function<void*(Object& self)> address;
   const std::type_info* nativeType = nullptr;
+  // A member holding a callback: its C++ signature.
+  const std::type_info* callback = nullptr;
 
   bool CanRead() const { return bool(get); }
   bool CanWrite() const { return bool(set); }

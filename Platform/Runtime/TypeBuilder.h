@@ -90,7 +90,7 @@ struct Apply {
 
 template <class... A>
 std::vector<Parameter> ParamsOf() {
-  return {Parameter{{}, &TypeOf<std::remove_cvref_t<A>>()}...};
+  return {Parameter{{}, &TypeOf<std::remove_cvref_t<A>>(), CallbackSignature<A>()}...};
 }
 
 template <class R>
@@ -180,6 +180,7 @@ class TypeBuilder {
     Member m;
     m.name = std::move(name);
     m.type = &TypeOf<std::remove_cv_t<M>>();
+    m.callback = CallbackSignature<M>();
     m.flags = flags;
     m.visibility = vis;
     m.get = [field](const Value& self) { return Value(detail::ReceiverOf<T>(self).*field); };
@@ -209,6 +210,7 @@ class TypeBuilder {
     Member m;
     m.name = std::move(name);
     m.type = &TypeOf<std::remove_cv_t<M>>();
+    m.callback = CallbackSignature<M>();
     m.isStatic = true;
     m.flags = flags;
     m.visibility = vis;
@@ -227,6 +229,7 @@ class TypeBuilder {
     Member m;
     m.name = std::move(name);
     m.type = &TypeOf<V>();
+    m.callback = CallbackSignature<V>();
     m.isProperty = true;
     m.flags = flags;
     m.visibility = vis;
@@ -281,6 +284,7 @@ class TypeBuilder {
     Member m;
     m.name = std::move(name);
     m.type = &TypeOf<V>();
+    m.callback = CallbackSignature<V>();
     m.isProperty = true;
     m.isStatic = true;
     m.visibility = vis;
@@ -298,6 +302,7 @@ class TypeBuilder {
     Member m;
     m.name = std::move(name);
     m.type = &TypeOf<V>();
+    m.callback = CallbackSignature<V>();
     m.isProperty = true;
     m.visibility = vis;
     m.get = [getter](const Value& self) { return Value(getter(detail::ReceiverOf<T>(self))); };

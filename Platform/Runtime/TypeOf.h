@@ -116,7 +116,22 @@ template <class Sig>
 struct BuiltinOf<Delegate<Sig>> {
   static const Type& Get() { return BuiltinType(Builtin::Delegate); }
 };
+
+template <class T>
+struct CallbackSig {
+  static constexpr const std::type_info* Get() { return nullptr; }
+};
+template <class Sig>
+struct CallbackSig<Delegate<Sig>> {
+  static const std::type_info* Get() { return &typeid(Sig); }
+};
 }  // namespace detail
+
+// The signature of a callback type (a Delegate), else null.
+template <class T>
+const std::type_info* CallbackSignature() {
+  return detail::CallbackSig<std::remove_cvref_t<T>>::Get();
+}
 
 template <class T>
 const Type& TypeOf() {
