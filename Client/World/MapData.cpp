@@ -8,9 +8,16 @@
 #include "Client/World/DataString.h"
 #include "Client/World/MapByteReader.h"
 #include "Platform/Math/Random.h"
+#include "Platform/Runtime/CallbackShapes.h"
 #include "Platform/Runtime/TypeBuilder.h"
 
 namespace Client {
+namespace {
+// The interpreter set-up's "ProvinceName" callback shape: a module function handed a province name.
+[[maybe_unused]] const bool kProvinceNameShape =
+    plat::DeclareShape<void(std::shared_ptr<ProvinceName>), void(const std::shared_ptr<ProvinceName>&),
+                       void(ProvinceName*)>("ProvinceName");
+}  // namespace
 
 std::string MapTileKey(int x, int y) {
   char buf[32];

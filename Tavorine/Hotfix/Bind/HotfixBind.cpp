@@ -1,11 +1,16 @@
 #include "Tavorine/Hotfix/Bind/HotfixBind.h"
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Platform/Animation/Animation.h"
+#include "Platform/Animation/Skeleton.h"
 #include "Platform/Math/Quaternion.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
@@ -14,6 +19,8 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeOf.h"
 #include "Platform/Runtime/TypeRegistry.h"
+#include "Platform/Scene/AsyncOperation.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Transform.h"
 #include "Platform/UI/EventData.h"
 #include "Tavorine/Core/Interfaces/IAudioService.h"
@@ -40,8 +47,19 @@ void Shape(LuaBindings& b, Kind kind, const char* name) {
   (b.AddShapeAlias(typeid(Aliases), name), ...);
 }
 
-// A row whose types live in a client library (its lists): registered with the signatures that
-// library declared, and left out when it is not linked.
+template <class Sig>
+void Convertor(LuaBindings& b, const char* target, const std::type_info& wraps) {
+  b.AddConvertor(target, typeid(Sig), wraps);
+}
+
+template <class Covered>
+void Adaptor(LuaDomain& d, const char* name, BridgeFactory make) {
+  d.AddBridgeFactory(Covered::BaseType(), std::move(make));
+  d.Bindings().Log(Kind::Adaptor, name);
+}
+
+// A row whose types live in a client library (its lists, the world map's province names):
+// registered with the signatures that library declared, and left out when it is not linked.
 void Declared(LuaBindings& b, Kind kind, const char* name) {
   const auto* sigs = plat::FindCallbackShape(name);
   if (!sigs || sigs->empty()) return;
@@ -54,23 +72,18 @@ void DeclaredConvertor(LuaBindings& b, const char* target, const char* shape) {
     b.AddConvertor(target, *sigs->front(), *sigs->front());
 }
 
-template <class Sig>
-void Convertor(LuaBindings& b, const char* target, const std::type_info& wraps) {
-  b.AddConvertor(target, typeid(Sig), wraps);
-}
+using SceneObject = plat::Weak<plat::GameObject>;
+using IntPair = std::pair<int, int>;
+using IntListPair = std::pair<int, std::vector<Value>>;
 
-template <class Covered>
-void Adaptor(LuaDomain& d, const char* name, BridgeFactory make) {
-  d.AddBridgeFactory(Covered::BaseType(), std::move(make));
-  d.Bindings().Log(Kind::Adaptor, name);
-}
-
-// Table A, rows registered by the first step. Rows whose types the client does not have yet
-// (the world map's HUD widgets) are registered where those types are built.
+// Table A, rows registered by the first step.
 void FirstShapes(LuaBindings& b) {
   constexpr Kind M = Kind::MethodShape;
+  Declared(b, M, "HUDUI");
   Shape<void(int, int)>(b, M, "integer, integer");
-  Shape<void(Value)>(b, M, "scene object");  // scene objects, assets and module objects cross as values
+  // Scene objects, assets and module objects cross as values; the host's own callbacks hand a
+  // scene object over as a handle that tests false once it is destroyed.
+  Shape<void(Value), void(SceneObject), void(plat::GameObject*)>(b, M, "scene object");
   Shape<void(AudioHandlerPtr)>(b, M, "AudioHandler");
   Shape<void(bool)>(b, M, "bool");
   Shape<void(std::int64_t)>(b, M, "64-bit integer");
@@ -82,6 +95,7 @@ void FirstShapes(LuaBindings& b) {
   Shape<void(float, float, float)>(b, M, "float, float, float");
   Shape<void(int, int, std::string, std::string), void(int, int, const std::string&, const std::string&)>(
       b, M, "integer, integer, text, text");
+  Declared(b, M, "bool, HUDUI");
   Shape<void(NetEvent, int)>(b, M, "NetEvent, integer");
   Shape<void(plat::Transform*)>(b, M, "transform");
   // What a connection hands the module: each received frame.
@@ -100,22 +114,31 @@ void FirstShapes(LuaBindings& b) {
 void LaterShapes(LuaBindings& b) {
   constexpr Kind M = Kind::MethodShape, F = Kind::FunctionShape;
   Shape<void(std::int64_t, std::int64_t)>(b, M, "64-bit integer, 64-bit integer");
+  Declared(b, M, "sequence player");
   Shape<void(NetEvent)>(b, M, "NetEvent");
   Shape<void(int, int, float)>(b, M, "integer, integer, float");
   Shape<void(InfoPtr), void(const InfoPtr&)>(b, M, "UIInfo");
   Shape<void(Value)>(b, M, "dictionary from 64-bit integer to interpreted object");
   Shape<void(Value)>(b, M, "interpreted object");
   Shape<void(Value, Value)>(b, M, "scene object, module message");
-  Shape<void(Value)>(b, M, "dictionary from text to scene object");
+  Shape<void(Value), void(std::map<std::string, SceneObject>)>(b, M, "dictionary from text to scene object");
   Shape<void(Value)>(b, M, "dictionary from text to IAsset");
   Shape<void(Value, Value)>(b, M, "scene object, interpreted object");
+  Shape<void(const plat::AsyncOperation&), void(plat::AsyncOperation*)>(b, M, "engine asynchronous operation");
+  Declared(b, M, "MarchLine");
   Shape<void(plat::BaseEventData&), void(plat::BaseEventData*)>(b, M, "base event data");
   Shape<void(plat::AxisEventData&), void(plat::AxisEventData*)>(b, M, "axis event data");
   Shape<void(Value)>(b, M, "module message");
   Declared(b, M, "ListView.ListItem");
+  Declared(b, M, "ProvinceName");
+  Shape<void(const plat::TrackEntry*)>(b, M, "skeletal-animation track entry");
+  Declared(b, M, "ManorItem");
+  Shape<void(plat::Animation*)>(b, M, "animation object");
+  Declared(b, M, "ManorLod3Data");
   Shape<void(Value)>(b, M, "list of interpreted objects");
   Shape<void(std::int64_t, std::int64_t, std::string), void(std::int64_t, std::int64_t, const std::string&)>(
       b, M, "64-bit integer, 64-bit integer, text");
+  Declared(b, M, "task");
   // Registered again by this step.
   Shape<void(int, int)>(b, M, "integer, integer");
   Shape<void(AudioHandlerPtr)>(b, M, "AudioHandler");
@@ -126,6 +149,7 @@ void LaterShapes(LuaBindings& b) {
   Shape<void(float, float)>(b, M, "float, float");
   Shape<void(float, float, float)>(b, M, "float, float, float");
   Shape<void(int, int, std::string, std::string)>(b, M, "integer, integer, text, text");
+  Declared(b, M, "bool, HUDUI");
   Shape<void(NetEvent, int)>(b, M, "NetEvent, integer");
   Shape<void(plat::Transform*)>(b, M, "transform");
   Shape<void(Bytes)>(b, M, "memory stream");
@@ -139,6 +163,8 @@ void LaterShapes(LuaBindings& b) {
   Shape<int(Value, Value)>(b, F, "interpreted object, interpreted object -> integer");
   Shape<bool(Value)>(b, F, "interpreted object -> bool");
   Shape<bool(int)>(b, F, "integer -> bool");
+  Shape<int(IntPair, IntPair), int(const IntPair&, const IntPair&)>(
+      b, F, "pair (integer, integer), pair (integer, integer) -> integer");
   Shape<int(std::int64_t, std::int64_t)>(b, F, "64-bit integer, 64-bit integer -> integer");
   Declared(b, F, "ListView.ListItem -> text");
   Declared(b, F, "ListView.ListItem -> float");
@@ -148,8 +174,11 @@ void LaterShapes(LuaBindings& b) {
   Shape<bool(Value)>(b, F, "pair (integer, interpreted object) -> bool");
   Shape<bool(std::int64_t)>(b, F, "64-bit integer -> bool");
   Shape<bool(std::string), bool(const std::string&)>(b, F, "text -> bool");
+  Shape<int(IntListPair, IntListPair), int(const IntListPair&, const IntListPair&)>(
+      b, F, "pair (integer, list of interpreted objects), pair (integer, list of interpreted objects) -> integer");
   Shape<bool()>(b, F, "none -> bool");
   Shape<bool(Value)>(b, F, "module message -> bool");
+  Declared(b, F, "embedded web view -> bool");
 
   const std::type_info& none = typeid(void());
   Convertor<Value(const plat::Type*)>(b, "CreateInstance", typeid(Value(const plat::Type*)));
@@ -165,6 +194,7 @@ void LaterShapes(LuaBindings& b) {
   Convertor<void(bool)>(b, "UnityAction<bool>", typeid(void(bool)));
   Convertor<void()>(b, "TweenCallback", none);
   Convertor<bool(int)>(b, "Predicate<int>", typeid(bool(int)));
+  Convertor<int(IntPair, IntPair)>(b, "Comparison<KeyValuePair<int,int>>", typeid(int(IntPair, IntPair)));
   Convertor<void(std::string)>(b, "UnityAction<string>", typeid(void(std::string)));
   Convertor<int(std::int64_t, std::int64_t)>(b, "Comparison<long>", typeid(int(std::int64_t, std::int64_t)));
   DeclaredConvertor(b, "ListView.FuncTab.ReturnString", "ListView.ListItem -> text");
@@ -178,10 +208,15 @@ void LaterShapes(LuaBindings& b) {
   Convertor<float()>(b, "DOGetter<float>", typeid(float()));
   Convertor<void(float)>(b, "DOSetter<float>", typeid(void(float)));
   Convertor<void(plat::Vector2)>(b, "UnityAction<Vector2>", typeid(void(plat::Vector2)));
+  Convertor<void(const plat::TrackEntry*)>(b, "Spine.AnimationState.TrackEntryDelegate",
+                                           typeid(void(const plat::TrackEntry*)));
   Convertor<bool(std::int64_t)>(b, "Predicate<long>", typeid(bool(std::int64_t)));
   Convertor<bool(std::string)>(b, "Predicate<string>", typeid(bool(std::string)));
-  Convertor<bool(Value)>(b, "Predicate<message>", typeid(bool(Value)));
+  Convertor<int(IntListPair, IntListPair)>(b, "Comparison<KeyValuePair<int,List<object>>>",
+                                           typeid(int(IntListPair, IntListPair)));
   Convertor<void(plat::PointerEventData&)>(b, "UIClickListener.EventTriggerCB1", typeid(void(plat::PointerEventData&)));
+  Convertor<bool(Value)>(b, "Predicate<message>", typeid(bool(Value)));
+  DeclaredConvertor(b, "WebView.ShouldClose", "embedded web view -> bool");
 }
 
 // ---- the math value types' members ----
@@ -335,6 +370,20 @@ void HotfixBindHelper::Init(LuaDomain* domain) {
   FirstShapes(d.Bindings());
 }
 
+void RegisterRedirections(LuaDomain& domain, std::span<const Redirection> targets) {
+  std::vector<std::string> found;
+  for (const Redirection& r : targets) {
+    const plat::Type* t = plat::TypeRegistry::Get().Find(r.type);
+    if (!t) continue;  // that library is not linked into this program
+    if (!plat::byname::Offers(*t, r.method, plat::byname::MemberKind::Method) &&
+        !plat::byname::Offers(*t, r.method, plat::byname::MemberKind::StaticMethod))
+      throw plat::MissingMemberError(std::string("HotfixBind.RegisterMethodRedirection: ") + r.type +
+                                     " has no method " + r.method + " to redirect; nothing was redirected");
+    found.push_back(std::string(r.type) + "." + r.method);
+  }
+  for (std::string& name : found) domain.Bindings().Log(LuaBindings::Kind::Redirection, std::move(name));
+}
+
 void HotfixBindHelper::Reflect(plat::TypeBuilder<HotfixBindHelper>& t) {
   t.StaticFn("Init", [](const Value& domain) { Init(DomainArg(domain)); }).Names({"appdomain"});
 }
@@ -374,15 +423,16 @@ void HotfixBind::RegisterCrossBindingAdaptor(LuaDomain*) {}
 
 void HotfixBind::RegisterMethodRedirection(LuaDomain* domain) {
   LuaDomain& d = Need(domain, "HotfixBind.RegisterMethodRedirection");
-  // The generic operations are offered by name in forms that take the record type as an argument
-  // (QueryRecord(key, RecordClass)); the set-up checks they are there and logs them.
-  for (auto [type, method] : {std::pair{"Tavorine.IDataService", "QueryRecord"}, {"Tavorine.IDataService", "QueryRecords"},
-                              {"Tavorine.IDataService", "QueryTable"}, {"Tavorine.ITable", "QueryRecord"},
-                              {"Tavorine.ITable", "QueryRecords"}}) {
-    const plat::Type* t = plat::TypeRegistry::Get().Find(type);
-    if (!t || !plat::byname::Offers(*t, method, plat::byname::MemberKind::Method)) continue;  // no data module linked
-    d.Bindings().Log(Tavorine::LuaBindings::Kind::Redirection, std::string(type) + "." + method);
-  }
+  // The generic operations are offered by name in forms that take the record type as an
+  // argument (data:QueryRecord(key, RecordClass), rcjson.ToObject(text, RecordClass),
+  // connection:ORM(RecordClass)); in this order: the JSON mapper's, the data module's and its
+  // tables', the database connection's.
+  static constexpr Tavorine::Redirection kRedirected[] = {
+      {"Tavorine.rcjson", "ToObject"},           {"Tavorine.IDataService", "QueryRecord"},
+      {"Tavorine.IDataService", "QueryRecords"}, {"Tavorine.IDataService", "QueryTable"},
+      {"Tavorine.ITable", "QueryRecord"},        {"Tavorine.ITable", "QueryRecords"},
+      {"Tavorine.OrmConnection", "ORM"}};
+  Tavorine::RegisterRedirections(d, kRedirected);
 }
 
 void HotfixBind::RegisterDelegates(LuaDomain* domain) {

@@ -8,12 +8,14 @@
 //      shapes;
 //   2. the value-type binders of the 3-D vector, the rotation and the 2-D vector (operators and
 //      members in Lua);
-//   3. the redirections of the generic data operations (QueryRecord, QueryRecords, QueryTable of
-//      the data service and of a table), which take the module's record type as an argument;
+//   3. the redirections of the generic operations, which take the module's record type as an
+//      argument: the JSON mapper's ToObject, QueryRecord, QueryRecords and QueryTable of the data
+//      service and of a table, and the database connection's ORM;
 //   4. the other method-delegate shapes, the function-delegate shapes and the convertors.
 // Without a domain (reflection mode) HotfixBindHelper.Init does nothing and HotfixBind.Init
 // raises one error before registering anything.
 #include <memory>
+#include <span>
 
 #include "Platform/Runtime/Object.h"
 
@@ -28,6 +30,15 @@ class HotfixBindHelper {
   static void Reflect(plat::TypeBuilder<HotfixBindHelper>& t);
   static void Init(LuaDomain* domain);
 };
+
+// One redirected generic operation: a by-name method that takes the record type as an argument.
+struct Redirection {
+  const char* type;
+  const char* method;
+};
+// Step 3 over its list: each target whose type is linked must offer its method by name (else
+// plat::MissingMemberError naming both, and nothing is logged); then each is logged in order.
+void RegisterRedirections(LuaDomain& domain, std::span<const Redirection> targets);
 
 }  // namespace Tavorine
 

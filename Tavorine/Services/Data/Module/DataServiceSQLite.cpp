@@ -5,7 +5,13 @@
 
 namespace Tavorine {
 
-void DataServiceSQLite::Reflect(plat::TypeBuilder<DataServiceSQLite>& t) { t.Constructor<>(); }
+// dbconConnection and the query objects by name (OrmByName.cpp).
+void ReflectDbConnection(plat::TypeBuilder<DataServiceSQLite>& t);
+
+void DataServiceSQLite::Reflect(plat::TypeBuilder<DataServiceSQLite>& t) {
+  t.Constructor<>();
+  ReflectDbConnection(t);
+}
 
 DataServiceSQLite::DataServiceSQLite()
     : DataServiceSQLite([] {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeOf.h"
 #include "Tavorine/Services/Data/Json/Document.h"
 #include "Tavorine/Services/Data/Json/JsonArray.h"
@@ -119,6 +120,13 @@ plat::Value ReadObject(const plat::Type& t, const JsonValue& v, const Instantiat
 }
 
 }  // namespace
+
+void rcjson::Reflect(plat::TypeBuilder<rcjson>& t) {
+  t.StaticFn("ToObject", [](std::string jsondata, const plat::Type* value_type) {
+     if (!value_type) throw plat::ArgumentNullError("Tavorine.rcjson.ToObject: no value type given");
+     return ToObject(jsondata, *value_type);
+   }).Names({"jsondata", "value_type"});
+}
 
 plat::Value rcjson::ToObject(const std::string& jsondata, const plat::Type& value_type, const Instantiator& make) {
   auto doc = Document::Parse(jsondata);

@@ -3,6 +3,7 @@
 // depth), lists, arrays, maps, numbers and texts. A one-way reader over the native documents.
 #include <string>
 
+#include "Platform/Runtime/Object.h"
 #include "Platform/Runtime/Value.h"
 #include "Tavorine/Services/Data/Json/JsonValue.h"
 #include "Tavorine/Services/Data/Records/Records.h"
@@ -10,7 +11,12 @@
 namespace Tavorine {
 
 class rcjson {
+  PLAT_STATIC_TYPE(rcjson, "Tavorine.rcjson")
+
  public:
+  // By name: ToObject(jsondata, value_type), the game-rules module's own record types included.
+  static void Reflect(plat::TypeBuilder<rcjson>& t);
+
   // DocumentParseError when `jsondata` is not JSON; any other failure of a member passes through.
   static plat::Value ToObject(const std::string& jsondata, const plat::Type& value_type,
                               const Instantiator& make = DefaultInstantiate);

@@ -11,6 +11,8 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"
+#include "Tavorine/Services/Net/Service/NetService.h"
+#include "Tavorine/Core/Types/NetPackInfo.h"
 
 namespace bind_test {
 
@@ -21,7 +23,8 @@ class Taker final : public plat::Object {
  public:
   static void Reflect(plat::TypeBuilder<Taker>& t) {
     t.MethodFn("Floats", [](Taker&, plat::Delegate<void(float)> f) { f(2.5f); })
-        .MethodFn("Doubles", [](Taker&, plat::Delegate<void(double, double)> f) { f(1, 2); });
+        .MethodFn("Doubles", [](Taker&, plat::Delegate<void(double, double)> f) { f(1, 2); })
+        .MethodFn("Holds", [](Taker&, plat::Delegate<bool(int)> f) { return f(3); });
   }
 };
 
@@ -60,7 +63,18 @@ TEST_F(BindTest, InitRegistersAdaptorsThenShapesValueTypesRedirectionsAndTheRest
   EXPECT_EQ(log[values].name, "plat.Vector3");
   EXPECT_EQ(log[values + 1].name, "plat.Quaternion");
   EXPECT_EQ(log[values + 2].name, "plat.Vector2");
-  EXPECT_LT(last(Kind::ValueType), first(Kind::FunctionShape));
+  // Then the redirections, the JSON mapper's first and the database connection's last (the data
+  // module is linked into this program), then step 4.
+  const std::size_t redirected = first(Kind::Redirection), lastRedirected = last(Kind::Redirection);
+  EXPECT_EQ(redirected, values + 3);
+  const char* redirections[] = {"Tavorine.rcjson.ToObject",     "Tavorine.IDataService.QueryRecord",
+                                "Tavorine.IDataService.QueryRecords", "Tavorine.IDataService.QueryTable",
+                                "Tavorine.ITable.QueryRecord",  "Tavorine.ITable.QueryRecords",
+                                "Tavorine.OrmConnection.ORM"};
+  ASSERT_EQ(lastRedirected - redirected + 1, std::size(redirections));
+  for (std::size_t i = 0; i < std::size(redirections); ++i) EXPECT_EQ(log[redirected + i].name, redirections[i]);
+  EXPECT_EQ(log[lastRedirected + 1].kind, Kind::MethodShape);
+  EXPECT_LT(lastRedirected, first(Kind::FunctionShape));
   EXPECT_LT(first(Kind::FunctionShape), first(Kind::Convertor));
   // The tween setter and the float UI action both wrap the float shape.
   EXPECT_TRUE(domain->Bindings().HasShape(typeid(void(float))));
@@ -86,6 +100,7 @@ local M = class("T.Taker")
 function M.static.Floats(t) local got; t:Floats(function(x) got = x end); return got end
 function M.static.Doubles(t) local got; t:Doubles(function(a, b) got = a + b end); return got end
 function M.static.NotAFunction(t) t:Floats(42) end
+function M.static.Holds(t, answer) return t:Holds(function(n) return answer end) end
 )lua";
 
 TEST_F(BindTest, AfterTheSetUpOnlyRegisteredShapesTakeLuaFunctions) {
@@ -102,8 +117,38 @@ TEST_F(BindTest, AfterTheSetUpOnlyRegisteredShapesTakeLuaFunctions) {
     EXPECT_NE(std::string(e.what()).find("void (double, double)"), std::string::npos) << e.what();
   }
   EXPECT_THROW(Static("T.Taker", "NotAFunction", {taker}), std::exception);
-  // The domain keeps working after both errors.
+  // A function of a function shape answering a value of another type: an error at the call.
+  EXPECT_EQ(Static("T.Taker", "Holds", {taker, plat::Value(true)}), plat::Value(true));
+  try {
+    Static("T.Taker", "Holds", {taker, plat::Value("yes")});
+    FAIL() << "a text was read as a bool";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("System.Boolean"), std::string::npos) << e.what();
+  }
+  // The domain keeps working after these errors.
   EXPECT_FLOAT_EQ(Static("T.Taker", "Floats", {taker}).As<float>(), 2.5f);
+}
+
+constexpr std::string_view kSplitter = R"lua(
+local M = class("T.Net")
+function M.static.Clients(net)
+  local ok, e = pcall(function()
+    return net:CreateClient(function() end, function() end, function(segment) error("ran") end)
+  end)
+  local plain = net:CreateClient(function() end, function() end, nil)
+  return tostring(e) .. "\n" .. tostring(plain ~= nil)
+end
+)lua";
+
+// The frame splitter runs on a socket thread, where module code must not run: its shape is
+// registered, and the network module refuses a module function as a splitter by name.
+TEST_F(BindTest, AModuleSplitterIsRefusedSoItNeverRunsOffTheMainThread) {
+  Load(kSplitter);
+  EXPECT_TRUE(domain->Bindings().HasShape(typeid(std::optional<Tavorine::NetPackInfo>(std::span<const std::uint8_t>))));
+  auto net = std::make_shared<Tavorine::NetService>();
+  const std::string r = Static("T.Net", "Clients", {plat::Value(std::shared_ptr<plat::Object>(net))}).ToString();
+  EXPECT_NE(r.find("would run on a socket thread; pass nil for the default frames"), std::string::npos) << r;
+  EXPECT_NE(r.find("\ntrue"), std::string::npos) << r;  // without one: a client with the default frames
 }
 
 constexpr std::string_view kMath = R"lua(
