@@ -16,7 +16,9 @@
 namespace Tavorine {
 namespace {
 // The shape of the item callbacks a module hands this list, for the interpreter set-up.
-[[maybe_unused]] const bool kCallbackShapes = plat::DeclareShape<void(PageView::Item)>("PageView.ListItem");
+[[maybe_unused]] const bool kCallbackShapes = plat::DeclareShape<void(PageView::Item)>("PageView.ListItem") &&
+                                              plat::DeclareShape<std::string(PageView::Item)>("PageView.ListItem -> text") &&
+                                              plat::DeclareShape<float(PageView::Item)>("PageView.ListItem -> float");
 }  // namespace
 
 using plat::Console;

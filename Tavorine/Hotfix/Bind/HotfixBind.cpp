@@ -168,6 +168,10 @@ void LaterShapes(LuaBindings& b) {
   Shape<int(std::int64_t, std::int64_t)>(b, F, "64-bit integer, 64-bit integer -> integer");
   Declared(b, F, "ListView.ListItem -> text");
   Declared(b, F, "ListView.ListItem -> float");
+  // The page view's item size and name callbacks, which the tables leave out: without them a
+  // module that ran the set-up could not fill a page view.
+  Declared(b, F, "PageView.ListItem -> text");
+  Declared(b, F, "PageView.ListItem -> float");
   Shape<int(Value, Value)>(b, F, "module message, module message -> integer");
   Shape<int(int, int)>(b, F, "integer, integer -> integer");
   Shape<float()>(b, F, "none -> float");
@@ -371,17 +375,15 @@ void HotfixBindHelper::Init(LuaDomain* domain) {
 }
 
 void RegisterRedirections(LuaDomain& domain, std::span<const Redirection> targets) {
-  std::vector<std::string> found;
   for (const Redirection& r : targets) {
     const plat::Type* t = plat::TypeRegistry::Get().Find(r.type);
-    if (!t) continue;  // that library is not linked into this program
-    if (!plat::byname::Offers(*t, r.method, plat::byname::MemberKind::Method) &&
-        !plat::byname::Offers(*t, r.method, plat::byname::MemberKind::StaticMethod))
-      throw plat::MissingMemberError(std::string("HotfixBind.RegisterMethodRedirection: ") + r.type +
-                                     " has no method " + r.method + " to redirect; nothing was redirected");
-    found.push_back(std::string(r.type) + "." + r.method);
+    // A type whose by-name face is not linked into this program offers nothing to redirect; a
+    // module calling it meets the error naming type and member.
+    if (!t || (!plat::byname::Offers(*t, r.method, plat::byname::MemberKind::Method) &&
+               !plat::byname::Offers(*t, r.method, plat::byname::MemberKind::StaticMethod)))
+      continue;
+    domain.Bindings().Log(LuaBindings::Kind::Redirection, std::string(r.type) + "." + r.method);
   }
-  for (std::string& name : found) domain.Bindings().Log(LuaBindings::Kind::Redirection, std::move(name));
 }
 
 void HotfixBindHelper::Reflect(plat::TypeBuilder<HotfixBindHelper>& t) {

@@ -36,8 +36,8 @@ struct Redirection {
   const char* type;
   const char* method;
 };
-// Step 3 over its list: each target whose type is linked must offer its method by name (else
-// plat::MissingMemberError naming both, and nothing is logged); then each is logged in order.
+// Step 3 over its list: logs, in order, each target whose type offers its method by name (a
+// library not linked into the program offers none).
 void RegisterRedirections(LuaDomain& domain, std::span<const Redirection> targets);
 
 }  // namespace Tavorine

@@ -104,16 +104,14 @@ TEST_F(RedirectionTest, BadArgumentsAndAConnectionKeptPastShutAreClearErrors) {
   EXPECT_EQ(Static("T.Rec", "Json", {Value(R"({"name": "Di", "level": 2})")}).ToString(), "Di/2");
 }
 
-TEST_F(RedirectionTest, ARedirectionToAMissingMethodIsAnErrorNamingItAndRedirectsNothing) {
+// A target without its method is not redirected; a module calling it meets the error naming
+// type and member (the Errors case above).
+TEST_F(RedirectionTest, ARedirectionToAMissingMethodRedirectsNothingForIt) {
   auto fresh = Tavorine::LuaDomain::Create("Fresh");
-  const Tavorine::Redirection targets[] = {{"Tavorine.rcjson", "ToObject"}, {"Tavorine.IDataService", "QueryRecordz"}};
-  try {
-    Tavorine::RegisterRedirections(*fresh, targets);
-    FAIL() << "no error";
-  } catch (const plat::MissingMemberError& e) {
-    EXPECT_THAT(e.what(), HasSubstr("Tavorine.IDataService has no method QueryRecordz"));
-  }
-  EXPECT_TRUE(fresh->Bindings().Entries().empty());
+  const Tavorine::Redirection targets[] = {{"Tavorine.IDataService", "QueryRecordz"}, {"Tavorine.rcjson", "ToObject"}};
+  Tavorine::RegisterRedirections(*fresh, targets);
+  ASSERT_EQ(fresh->Bindings().Entries().size(), 1u);
+  EXPECT_EQ(fresh->Bindings().Entries()[0].name, "Tavorine.rcjson.ToObject");
 }
 
 }  // namespace
