@@ -91,6 +91,22 @@ const Method* Type::FindMethod(std::string_view name, std::span<const Value> arg
   return fit ? fit : first;
 }
 
+const Method* Type::SoleMethod(std::string_view name, std::size_t arity, BindingFlags flags) const {
+  if (!Has(flags, BindingFlags::InvokeMethod)) return nullptr;
+  const Method* first = nullptr;
+  bool same = true;
+  Search<Method>(this, &Type::Methods, [&](const Method& m) {
+    if (m.Arity() != arity || !MethodMatches(m, name, flags)) return false;
+    if (!first) {
+      first = &m;
+      return false;
+    }
+    for (std::size_t i = 0; i < arity && same; ++i) same = m.params[i].type == first->params[i].type;
+    return !same;
+  });
+  return same ? first : nullptr;
+}
+
 bool Type::HasMethodNamed(std::string_view name, BindingFlags flags) const {
   return Search<Method>(this, &Type::Methods, [&](const Method& m) { return MethodMatches(m, name, flags); });
 }
@@ -116,25 +132,32 @@ std::vector<const Member*> Type::AllMembers() const {
 Type& Type::AddInterface(const Type& i) {
   if (std::find(interfaces_.begin(), interfaces_.end(), &i) == interfaces_.end())
     interfaces_.push_back(&i);
+  Changed();
   return *this;
 }
 
 Type& Type::AddEnumValue(std::string name, std::int64_t value) {
   enumValues_.push_back({std::move(name), value});
+  Changed();
   return *this;
 }
 
 Method& Type::AddMethod(Method m) {
   m.declaringType = this;
+  Changed();
   return methods_.emplace_back(std::move(m));
 }
 
 Member& Type::AddMember(Member m) {
   m.declaringType = this;
+  Changed();
   return members_.emplace_back(std::move(m));
 }
 
-Constructor& Type::AddConstructor(Constructor c) { return constructors_.emplace_back(std::move(c)); }
+Constructor& Type::AddConstructor(Constructor c) {
+  Changed();
+  return constructors_.emplace_back(std::move(c));
+}
 
 Type& Type::SetCreator(Creator c) {
   creator_ = std::move(c);

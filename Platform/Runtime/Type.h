@@ -4,6 +4,7 @@
 // game-rules module (script or native). Descriptors live as long as the process and are never
 // moved, so `const Type*` and `const Method*` may be cached freely. A descriptor is filled in
 // (Add*) by whoever registered it, before other code can see it; lookups are then read-only.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +20,10 @@ namespace plat {
 class Object;
 class Value;
 class Type;
+
+namespace detail {
+inline std::atomic<std::uint64_t> typeGeneration{1};
+}
 
 enum class TypeKind : std::uint8_t { Primitive, Struct, Enum, Class, Interface, Array, List, Map };
 enum class TypeOrigin : std::uint8_t { Builtin, Framework, Module };
@@ -193,6 +198,11 @@ class Type {
   const Method* FindMethod(std::string_view name, std::span<const Value> args,
                            BindingFlags flags = BindingFlags::Default) const;
   const Member* FindMember(std::string_view name, BindingFlags flags = BindingFlags::Default) const;
+  // The method FindMethod(name, args) picks for every argument list of `arity` arguments: the
+  // only overload of that arity, or the first when the others take the same parameter types.
+  // Null when none exists or when the argument types decide (different parameter types).
+  const Method* SoleMethod(std::string_view name, std::size_t arity,
+                           BindingFlags flags = BindingFlags::Default) const;
   // Whether any method of that name and staticness is visible under `flags`, whatever its arity.
   bool HasMethodNamed(std::string_view name, BindingFlags flags = BindingFlags::Default) const;
   // Fields and properties of the bases first, then this type's, each in declaration order.
@@ -208,6 +218,11 @@ class Type {
   Value Create(std::span<const Value> args) const;
   // Create(), then the framework object of the result; TypeLoadError when it is not one.
   std::shared_ptr<Object> CreateObject() const;
+
+  // Moves on whenever any descriptor gains a member, method, constructor, interface or enum
+  // value, or an assembly is unloaded: what a caller cached from a look-up holds while it stays.
+  static std::uint64_t Generation() { return detail::typeGeneration.load(std::memory_order_acquire); }
+  static void Changed() { detail::typeGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
   // ---- building (framework registration, script and native module hosts) ----
   Type& AddInterface(const Type& i);

@@ -86,6 +86,7 @@ std::vector<const Type*> TypeRegistry::All() const {
 }
 
 void TypeRegistry::UnloadAssembly(std::string_view assembly) {
+  Type::Changed();
   std::unique_lock lock(mu_);
   std::erase_if(live_, [&](const Type* t) {
     if (t->Origin() != TypeOrigin::Module || t->Assembly() != assembly) return false;

@@ -13,29 +13,13 @@ BridgeLink::BridgeLink(LuaDomain& domain, const plat::Type& moduleType, const pl
       type_(&moduleType),
       bridge_(bridge) {}
 
-bool BridgeLink::Forward(Slot& slot, std::string_view name, std::span<const plat::Value> args, plat::Value* result,
-                         bool marked) const {
-  // The bridge lives inside the domain's interpreter, so a live bridge has a live domain; the
-  // check costs one load, where locking would cost two atomic updates per forwarded call.
-  if (!class_ || domain_.expired()) return false;
-  LuaDomain* d = raw_;
-  if (slot.generation != d->Generation() || slot.fn == LUA_NOREF) {
-    // A miss is looked up again on the next call (the class may gain the method); the domain's
-    // own cache keeps that look-up cheap.
-    slot.fn = d->Resolve(*class_, name, args.size(), false);
-    slot.generation = d->Generation();
-  }
-  if (slot.fn == LUA_NOREF) return false;
-  if (marked && slot.invoking) return false;
-  struct Mark {
-    bool* flag;
-    ~Mark() {
-      if (flag) *flag = false;
-    }
-  } mark{marked ? &slot.invoking : nullptr};
-  if (marked) slot.invoking = true;
-  d->CallBridged(slot.fn, bridge_, args, result);
-  return true;
+static_assert(BridgeLink::Slot{}.fn == LUA_NOREF);
+
+void BridgeLink::Resolve(Slot& slot, std::string_view name, std::size_t arity) const {
+  // A miss is looked up again on the next call (the class may gain the method); the domain's
+  // own cache keeps that look-up cheap.
+  slot.fn = raw_->Resolve(*class_, name, arity, false);
+  slot.generation = raw_->Generation();
 }
 
 std::string BridgeLink::Text() const {

@@ -26,10 +26,12 @@ namespace Tavorine {
 
 class BridgeLink {
  public:
+  static constexpr int kNoRef = -2;  // LUA_NOREF
+
   // One forwarded operation: the module method found for it (its function reference, valid
   // while the domain's generation stays) and its re-entry mark.
   struct Slot {
-    int fn = -2;  // LUA_NOREF
+    int fn = kNoRef;
     std::uint64_t generation = 0;
     bool invoking = false;
   };
@@ -42,14 +44,36 @@ class BridgeLink {
 
   // Runs the module's `name` of args.size() parameters with the arguments; `result`, when given,
   // receives its result. `marked`: the operation has a re-entry mark.
+  // Inline: the per-frame path of every bridge.
   bool Forward(Slot& slot, std::string_view name, std::span<const plat::Value> args, plat::Value* result,
-               bool marked = true) const;
+               bool marked = true) const {
+    // The bridge lives inside the domain's interpreter, so a live bridge has a live domain; the
+    // check costs one load, where locking would cost two atomic updates per forwarded call.
+    if (!class_ || domain_.expired()) return false;
+    if (slot.generation != raw_->Generation() || slot.fn == kNoRef) [[unlikely]]
+      Resolve(slot, name, args.size());
+    if (slot.fn == kNoRef || (marked && slot.invoking)) return false;
+    if (!marked) {
+      raw_->CallBridged(slot.fn, bridge_, args, result);
+      return true;
+    }
+    // The mark is cleared however the method ends.
+    struct Mark {
+      bool& flag;
+      ~Mark() { flag = false; }
+    } mark{slot.invoking};
+    slot.invoking = true;
+    raw_->CallBridged(slot.fn, bridge_, args, result);
+    return true;
+  }
   // The text form: the module's ToString() when it declares one, else the module type's full name.
   std::string Text() const;
   // The script object, for callers that pass it on.
   plat::Value Instance() const;
 
  private:
+  void Resolve(Slot& slot, std::string_view name, std::size_t arity) const;
+
   std::weak_ptr<LuaDomain> domain_;  // liveness; the calls go through raw_ (main thread only)
   LuaDomain* raw_ = nullptr;
   const LuaClass* class_ = nullptr;

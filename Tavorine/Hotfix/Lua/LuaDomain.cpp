@@ -237,15 +237,17 @@ void LuaDomain::CallBridged(int fn, const plat::Object* bridge, std::span<const 
                             plat::Value* result) {
   if (!args.empty() && !lua_checkstack(L_, int(args.size()) + 6))
     throw ScriptError("too many arguments for the Lua stack");
-  lua::StackGuard guard(L_);
+  // As few API calls as the call allows: the instances table, the handler, the method and the
+  // object, at slots known from one read of the top.
+  const int top = lua_gettop(L_);
+  lua::StackGuard guard(L_, top);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, instancesRef_);
-  const int instances = lua_gettop(L_);
-  int handler = lua::PushHandler(L_);
+  lua_pushcfunction(L_, lua::MessageHandler);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, fn);
-  if (lua_rawgetp(L_, instances, bridge) != LUA_TTABLE)
+  if (lua_rawgetp(L_, top + 1, bridge) != LUA_TTABLE) [[unlikely]]
     throw plat::InvalidOperationError("the module object of this bridge is gone");
   for (const plat::Value& a : args) PushValue(L_, a);
-  lua::ProtectedCall(L_, int(args.size()) + 1, result ? 1 : 0, handler);
+  lua::ProtectedCall(L_, int(args.size()) + 1, result ? 1 : 0, top + 2);
   if (result && lua_type(L_, -1) != LUA_TNIL) *result = ReadValue(L_, -1);
 }
 

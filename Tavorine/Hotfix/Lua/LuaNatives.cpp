@@ -1,6 +1,7 @@
 #include "Tavorine/Hotfix/Lua/LuaNatives.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -154,43 +155,145 @@ std::vector<plat::Value> ReadArgs(lua_State* L, int first) {
   return args;
 }
 
+// What a caller last resolved, for the receiver type it saw: the method every call of that
+// arity picks (no overload to choose between), valid while no descriptor changes. A caller is
+// shared by every type with a method of its name; a different type resolves again.
+struct CallerCache {
+  const plat::Type* type = nullptr;
+  std::uint64_t generation = 0;
+  std::size_t arity = 0;
+  const plat::Method* method = nullptr;
+  // Bit i: parameter i takes every value of that kind as it is (the first eight parameters).
+  std::uint8_t takesInteger = 0, takesFloat = 0, takesString = 0, takesBool = 0;
+
+  void Fill(const plat::Type* t, std::uint64_t gen, std::size_t n, const plat::Method* m) {
+    *this = {t, gen, n, m};
+    if (!m) return;
+    const plat::Value integer{std::int32_t(1)}, real{0.5}, text{std::string()}, flag{true};
+    for (std::size_t i = 0; i < n && i < 8; ++i) {
+      const plat::Parameter& p = m->params[i];
+      const auto bit = std::uint8_t(1u << i);
+      if (p.Accepts(integer)) takesInteger |= bit;
+      if (p.Accepts(real)) takesFloat |= bit;
+      if (p.Accepts(text)) takesString |= bit;
+      if (p.Accepts(flag)) takesBool |= bit;
+    }
+  }
+  bool Fits(std::span<const plat::Value> args) const {
+    if (!method) return false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::uint8_t bit = i < 8 ? std::uint8_t(1u << i) : 0;
+      std::uint8_t mask = 0;
+      switch (args[i].Kind()) {
+        case plat::ValueKind::Int32:
+        case plat::ValueKind::Int64: mask = takesInteger; break;
+        case plat::ValueKind::Double: mask = takesFloat; break;
+        case plat::ValueKind::String: mask = takesString; break;
+        case plat::ValueKind::Bool: mask = takesBool; break;
+        default: break;
+      }
+      if (!(mask & bit) && !method->params[i].Accepts(args[i])) return false;
+    }
+    return true;
+  }
+};
+
+// A call's arguments read from the Lua stack, up to eight without an allocation (most calls),
+// each built in place.
+class ArgList {
+ public:
+  ArgList() = default;
+  ArgList(const ArgList&) = delete;
+  ArgList& operator=(const ArgList&) = delete;
+  ~ArgList() {
+    for (std::size_t i = built_; i > 0; --i) Small()[i - 1].~Value();
+  }
+  std::span<plat::Value> Read(LuaDomain& d, lua_State* L, int first, int count) {
+    if (count > kSmall) {
+      many_.reserve(std::size_t(count));
+      for (int i = 0; i < count; ++i) many_.push_back(d.ReadValue(L, first + i));
+      return many_;
+    }
+    for (; built_ < std::size_t(count); ++built_) {
+      void* at = raw_ + built_ * sizeof(plat::Value);
+      const int idx = first + int(built_);
+      // Integers, the commonest arguments, inline (as ReadValue reads them); the rest as every
+      // value is read.
+      int isInt = 0;
+      lua_Integer i = lua_type(L, idx) == LUA_TNUMBER ? lua_tointegerx(L, idx, &isInt) : 0;
+      if (isInt && i >= INT32_MIN && i <= INT32_MAX)
+        new (at) plat::Value(std::int32_t(i));
+      else
+        new (at) plat::Value(d.ReadValue(L, idx));
+    }
+    return {Small(), built_};
+  }
+
+ private:
+  static constexpr int kSmall = 8;
+  plat::Value* Small() { return std::launder(reinterpret_cast<plat::Value*>(raw_)); }
+  alignas(plat::Value) unsigned char raw_[kSmall * sizeof(plat::Value)];
+  std::size_t built_ = 0;
+  std::vector<plat::Value> many_;
+};
+
+// The box at idx, when its metatable is the one at `meta` (an upvalue): a pointer compare
+// instead of a registry look-up by name.
+const plat::Value* BoxAt(lua_State* L, int idx, int meta) {
+  void* p = lua_touserdata(L, idx);
+  if (!p || !lua_getmetatable(L, idx)) return nullptr;
+  const bool box = lua_rawequal(L, -1, meta);
+  lua_pop(L, 1);
+  return box ? static_cast<const plat::Value*>(p) : nullptr;
+}
+
+// Upvalues: the member name, the type of a static (null: an instance method), the boxes'
+// metatable, the CallerCache.
 int CallMember(lua_State* L) {
-  std::size_t len = 0;
-  const char* p = lua_tolstring(L, lua_upvalueindex(1), &len);
-  std::string_view name(p, len);
+  // The name is read only where it is needed: a look-up or an error.
+  auto nameOf = [L] {
+    std::size_t len = 0;
+    const char* p = lua_tolstring(L, lua_upvalueindex(1), &len);
+    return std::string_view(p, len);
+  };
   LuaDomain& d = DomainOf(L);
   const auto* type = static_cast<const plat::Type*>(lua_touserdata(L, lua_upvalueindex(2)));
-  plat::Value receiver;
+  // The receiver: the box on the stack (alive for the whole call), or the bridge's side.
+  static const plat::Value kNone;
+  const plat::Value* receiver = &kNone;
+  plat::Value bridged;
   if (!type) {
-    const plat::Value* self = ToBox(L, 1);
+    receiver = BoxAt(L, 1, lua_upvalueindex(3));
     // A module object whose class derives from a framework class: the member is its bridge's.
-    if (!self && d.BridgeAt(L, 1)) {
-      receiver = d.FrameworkSide(d.ReadValue(L, 1));
-    } else if (!self) {
-      throw std::invalid_argument(fmt::format("call {} with ':' on a host object", name));
-    } else {
-      receiver = *self;
+    if (!receiver && d.BridgeAt(L, 1)) {
+      bridged = d.FrameworkSide(d.ReadValue(L, 1));
+      receiver = &bridged;
+    } else if (!receiver) {
+      throw std::invalid_argument(fmt::format("call {} with ':' on a host object", nameOf()));
     }
-    if (receiver.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
-    type = receiver.GetType();
-    if (!type) throw std::invalid_argument(fmt::format("a {} has no members", plat::KindName(receiver.Kind())));
+    if (receiver->IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
+    type = receiver->GetType();
+    if (!type) throw std::invalid_argument(fmt::format("a {} has no members", plat::KindName(receiver->Kind())));
   }
-  // Up to eight arguments without an allocation: most calls.
-  const int first = receiver.IsNull() ? 1 : 2, count = lua_gettop(L) - first + 1;
-  plat::Value small[8];
-  std::vector<plat::Value> many;
-  std::span<plat::Value> args;
-  if (count <= 8) {
-    args = std::span<plat::Value>(small, std::size_t(std::max(count, 0)));
-  } else {
-    many.resize(std::size_t(count));
-    args = many;
+  const bool isStatic = receiver->IsNull();
+  const int first = isStatic ? 1 : 2, count = std::max(lua_gettop(L) - first + 1, 0);
+  ArgList list;
+  const std::span<plat::Value> args = list.Read(d, L, first, count);
+
+  auto* cache = static_cast<CallerCache*>(lua_touserdata(L, lua_upvalueindex(4)));
+  const std::uint64_t generation = plat::Type::Generation();
+  if (cache->type != type || cache->generation != generation || cache->arity != args.size()) {
+    const plat::BindingFlags side = (isStatic ? plat::BindingFlags::Static : plat::BindingFlags::Instance) |
+                                    plat::BindingFlags::Public | plat::BindingFlags::InvokeMethod;
+    cache->Fill(type, generation, args.size(), type->SoleMethod(nameOf(), args.size(), side));
   }
-  for (int i = 0; i < count; ++i) args[std::size_t(i)] = d.ReadValue(L, first + i);
-  const plat::Method& m = plat::byname::PickMethod(*type, name, args, receiver.IsNull());
-  plat::Value result = m.Invoke(receiver, args);
+  // Overloads to choose between, or an argument its parameter does not take: the full pick,
+  // which also words the error.
+  const plat::Method* m =
+      cache->Fits(args) ? cache->method : &plat::byname::PickMethod(*type, nameOf(), args, isStatic);
+  plat::Value result = m->Invoke(*receiver, args);
   // Out-parameters come back as further results.
-  if (m.spreadsResults)
+  if (m->spreadsResults)
     if (const auto* items = result.Items()) {
       for (const plat::Value& v : items->items) d.PushValue(L, v);
       return int(items->items.size());
@@ -210,7 +313,9 @@ void PushCaller(lua_State* L, std::string_view name, const plat::Type* staticTyp
     lua_pushlstring(L, key.data(), key.size());
     lua_pushlstring(L, name.data(), name.size());
     lua_pushlightuserdata(L, const_cast<plat::Type*>(staticType));
-    lua_pushcclosure(L, Guarded<CallMember>, 2);
+    luaL_getmetatable(L, kBoxMeta);
+    new (lua_newuserdatauv(L, sizeof(CallerCache), 0)) CallerCache;
+    lua_pushcclosure(L, Guarded<CallMember>, 4);
     lua_pushvalue(L, -1);
     lua_insert(L, -3);
     lua_rawset(L, -4);
@@ -220,20 +325,51 @@ void PushCaller(lua_State* L, std::string_view name, const plat::Type* staticTyp
 
 // obj.Name / T.Name: a field or property is read, a method becomes its caller, an enum value its
 // number; anything else is an error naming the type and the member (never a silent nil).
+// Upvalues: the boxes' metatable; the callers found for instance and for static methods, per
+// type and name (emptied when any descriptor changes); the type generation they were found at.
 int BoxIndex(lua_State* L) {
-  const plat::Value& v = Boxed(L, 1);
-  std::string key = StringArg(L, 2, "a member name");
+  const plat::Value* box = BoxAt(L, 1, lua_upvalueindex(1));
+  const plat::Value& v = box ? *box : Boxed(L, 1);
+  if (lua_type(L, 2) != LUA_TSTRING) StringArg(L, 2, "a member name");
   const bool isStatic = v.Kind() == plat::ValueKind::Type;
   if (!isStatic && v.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
   const plat::Type* t = isStatic ? v.TypeRef() : v.GetType();
   if (!t) throw std::invalid_argument(fmt::format("a {} has no members", plat::KindName(v.Kind())));
-  switch (plat::byname::Resolve(*t, key, isStatic)) {
-    case plat::byname::MemberKind::StaticMethod: PushCaller(L, key, t); return 1;
-    case plat::byname::MemberKind::Method: PushCaller(L, key, nullptr); return 1;
-    default: break;
+
+  auto* generation = static_cast<std::uint64_t*>(lua_touserdata(L, lua_upvalueindex(4)));
+  if (*generation != plat::Type::Generation()) {
+    lua_newtable(L);
+    lua_replace(L, lua_upvalueindex(2));
+    lua_newtable(L);
+    lua_replace(L, lua_upvalueindex(3));
+    *generation = plat::Type::Generation();
   }
-  plat::Value self = v;  // the box may be collected while the getter runs
-  DomainOf(L).PushValue(L, plat::byname::Get(self, key));
+  const int callers = lua_upvalueindex(isStatic ? 3 : 2);
+  if (lua_rawgetp(L, callers, t) == LUA_TTABLE) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, -2) == LUA_TFUNCTION) return 1;
+    lua_pop(L, 1);
+  } else {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, callers, t);
+  }
+  const int ofType = lua_gettop(L);
+
+  std::string key = StringArg(L, 2, "a member name");
+  switch (plat::byname::Resolve(*t, key, isStatic)) {
+    case plat::byname::MemberKind::StaticMethod: PushCaller(L, key, t); break;
+    case plat::byname::MemberKind::Method: PushCaller(L, key, nullptr); break;
+    default: {
+      plat::Value self = v;  // the box may be collected while the getter runs
+      DomainOf(L).PushValue(L, plat::byname::Get(self, key));
+      return 1;
+    }
+  }
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, ofType);
   return 1;
 }
 
@@ -419,7 +555,12 @@ void OpenBoxes(lua_State* L) {
   SetFn(L, "__tostring", Guarded<BoxText>);
   SetFn(L, "__eq", Guarded<BoxEq>);
   SetFn(L, "__len", Guarded<BoxLen>);
-  SetFn(L, "__index", Guarded<BoxIndex>);
+  lua_pushvalue(L, -1);
+  lua_newtable(L);
+  lua_newtable(L);
+  new (lua_newuserdatauv(L, sizeof(std::uint64_t), 0)) std::uint64_t(0);
+  lua_pushcclosure(L, Guarded<BoxIndex>, 4);
+  lua_setfield(L, -2, "__index");
   SetFn(L, "__newindex", Guarded<BoxNewIndex>);
   SetFn(L, "__call", Guarded<BoxCall>);
   SetFn(L, "__add", Guarded<MathOp<Op::Add>>);
