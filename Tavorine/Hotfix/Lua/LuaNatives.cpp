@@ -298,6 +298,10 @@ int CallMember(lua_State* L) {
       for (const plat::Value& v : items->items) d.PushValue(L, v);
       return int(items->items.size());
     }
+  if (const std::int32_t* i = result.Get<std::int32_t>()) {
+    lua_pushinteger(L, *i);  // the commonest result, without the general push
+    return 1;
+  }
   d.PushValue(L, result);
   return 1;
 }
@@ -330,7 +334,6 @@ void PushCaller(lua_State* L, std::string_view name, const plat::Type* staticTyp
 int BoxIndex(lua_State* L) {
   const plat::Value* box = BoxAt(L, 1, lua_upvalueindex(1));
   const plat::Value& v = box ? *box : Boxed(L, 1);
-  if (lua_type(L, 2) != LUA_TSTRING) StringArg(L, 2, "a member name");
   const bool isStatic = v.Kind() == plat::ValueKind::Type;
   if (!isStatic && v.IsNull()) throw plat::DestroyedObjectError("the object was destroyed");
   const plat::Type* t = isStatic ? v.TypeRef() : v.GetType();
@@ -357,6 +360,7 @@ int BoxIndex(lua_State* L) {
   }
   const int ofType = lua_gettop(L);
 
+  // Only names are cached, so anything else reaches here and is refused.
   std::string key = StringArg(L, 2, "a member name");
   switch (plat::byname::Resolve(*t, key, isStatic)) {
     case plat::byname::MemberKind::StaticMethod: PushCaller(L, key, t); break;
