@@ -21,10 +21,6 @@ std::vector<Root>& Roots() {
   return r;
 }
 
-const RectTransform* AsRect(const Transform& t) {
-  return &t.GetType() == &RectTransform::StaticType() ? static_cast<const RectTransform*>(&t) : nullptr;
-}
-
 struct Walk {
   Vector2 point;
   int order;

@@ -11,10 +11,6 @@
 namespace plat {
 namespace {
 
-RectTransform* AsRect(Transform* t) {
-  return t && &t->GetType() == &RectTransform::StaticType() ? static_cast<RectTransform*>(t) : nullptr;
-}
-
 float Axis(const Vector3& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 }  // namespace

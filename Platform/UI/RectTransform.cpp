@@ -12,10 +12,6 @@ const Canvas* DrivingCanvas(const GameObject& g) {
   return c && c->isActiveAndEnabled() && c->isRootCanvas() ? c : nullptr;
 }
 
-const RectTransform* AsRect(const Transform& t) {
-  return &t.GetType() == &RectTransform::StaticType() ? static_cast<const RectTransform*>(&t) : nullptr;
-}
-
 RectFrame ScreenFrame() { return {{0.0f, 0.0f}, {1.0f, 1.0f}, FullScreenRect()}; }
 
 RectFrame ParentFrameOf(const Transform& t) {

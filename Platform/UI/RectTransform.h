@@ -81,6 +81,14 @@ struct RectFrame {
   Rect ScreenRect() const { return {origin + Vector2::Scale(rect.min(), scale), Vector2::Scale(rect.size(), scale)}; }
 };
 
+// `t` as a rect transform, or null for a plain transform (the class is final: one type compare).
+inline const RectTransform* AsRect(const Transform& t) {
+  return &t.GetType() == &RectTransform::StaticType() ? static_cast<const RectTransform*>(&t) : nullptr;
+}
+inline RectTransform* AsRect(Transform* t) {
+  return t && &t->GetType() == &RectTransform::StaticType() ? static_cast<RectTransform*>(t) : nullptr;
+}
+
 // The frame of `g`: a root canvas covers the screen, a rect transform its rectangle, any other
 // object passes its parent's frame through (covers=false). Without a canvas above, the screen
 // (at scale 1) is the reference.
