@@ -98,20 +98,16 @@ void ScrollRect::SetNormalizedPosition(Vector2 v) {
   SetNormalized(1, v.y);
 }
 
-Vector2 ScrollRect::Offset(Vector2 delta) const {
+Vector2 ScrollRect::Offset() const {
   Vector2 off;
   if (movementType == MovementType::Unrestricted) return off;
-  const Rect view = viewRect();
-  Rect b = contentBounds();
-  b.x += delta.x;
-  b.y += delta.y;
+  const Rect view = viewRect(), b = contentBounds();
   for (int a = 0; a < 2; ++a) {
     if ((a == 0 && !horizontal) || (a == 1 && !vertical)) continue;
     const float vmin = view.min()[a], vmax = view.max()[a], cmin = b.min()[a], cmax = b.max()[a];
     if (b.size()[a] <= view.size()[a]) {
       // Smaller than the view: pinned to the far end (top / left), as content is laid out.
-      const float target = a == 1 ? vmax - cmax : vmin - cmin;
-      off[a] = target;
+      off[a] = a == 1 ? vmax - cmax : vmin - cmin;
     } else if (cmin > vmin) {
       off[a] = vmin - cmin;
     } else if (cmax < vmax) {
@@ -147,7 +143,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   if (!ScreenToView(e.position, local)) return;
   Vector2 pos = contentStart_ + (local - pointerStart_);
   MoveContent(pos);
-  const Vector2 off = Offset({});
+  const Vector2 off = Offset();
   if (movementType == MovementType::Clamped) {
     MoveContent(content->anchoredPosition + off);
   } else if (movementType == MovementType::Elastic) {
@@ -177,7 +173,7 @@ void ScrollRect::OnScroll(PointerEventData& e) {
   }
   Vector2 p = content->anchoredPosition + d * scrollSensitivity;
   MoveContent(p);
-  if (movementType == MovementType::Clamped) MoveContent(content->anchoredPosition + Offset({}));
+  if (movementType == MovementType::Clamped) MoveContent(content->anchoredPosition + Offset());
 }
 
 void ScrollRect::LateUpdate() {
@@ -185,7 +181,7 @@ void ScrollRect::LateUpdate() {
   if (!c) return;
   const float dt = Time::unscaledDeltaTime();
   if (!dragging_ && dt > 0.0f) {
-    const Vector2 off = Offset({});
+    const Vector2 off = Offset();
     Vector2 p = c->anchoredPosition;
     for (int a = 0; a < 2; ++a) {
       if (movementType == MovementType::Elastic && off[a] != 0.0f) {
@@ -205,7 +201,7 @@ void ScrollRect::LateUpdate() {
     }
     if (movementType == MovementType::Clamped) {
       MoveContent(p);
-      p = c->anchoredPosition + Offset({});
+      p = c->anchoredPosition + Offset();
     }
     MoveContent(p);
   }

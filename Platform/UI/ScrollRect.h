@@ -78,7 +78,7 @@ class ScrollRect : public Behaviour,
   float Normalized(int axis) const;
   void SetNormalized(int axis, float v);
   // How far the content must move on each axis to be back inside the view (0 inside).
-  Vector2 Offset(Vector2 delta) const;
+  Vector2 Offset() const;
   void MoveContent(Vector2 to);
   bool ScreenToView(Vector2 screen, Vector2& out) const;
 
