@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/ExceptionText.h"
 #include "Platform/Base/MainThread.h"
 #include "Platform/Scene/detail/Runtime.h"
 
@@ -52,7 +53,7 @@ void AsyncOperation::Complete(std::string error) const {
     try {
       cb(*this);
     } catch (...) {
-      Console::Exception("Operation completion failed: " + detail::Runtime::Describe(std::current_exception()));
+      Console::Exception("Operation completion failed: " + DescribeException(std::current_exception()));
     }
   }
 }

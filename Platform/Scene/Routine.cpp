@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/ExceptionText.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/Scene/detail/Runtime.h"
@@ -14,7 +15,7 @@ using detail::Runtime;
 
 void Routine::promise_type::unhandled_exception() {
   std::string where = owner ? " of " + owner->GetType().FullName() + " on '" + owner->name() + "'" : "";
-  Console::Exception("Routine" + where + " failed: " + Runtime::Describe(std::current_exception()));
+  Console::Exception("Routine" + where + " failed: " + DescribeException(std::current_exception()));
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::Suspend(WaitKind k, double u) {
@@ -135,7 +136,7 @@ bool RoutineScheduler::Ready(Routine::promise_type& p, std::size_t i) {
       try {
         return p.poll(p.pollArg);
       } catch (...) {
-        Console::Exception("Routine wait failed: " + Runtime::Describe(std::current_exception()));
+        Console::Exception("Routine wait failed: " + DescribeException(std::current_exception()));
         Finish(i);
         return false;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/ExceptionText.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Scene/Transform.h"
 #include "Platform/Scene/detail/Runtime.h"
@@ -136,7 +137,7 @@ void Runtime::DoLoad(Load& l) {
   } catch (...) {
     --callbackDepth;
     building = savedBuilding;
-    std::string msg = "Building scene '" + l.name + "' failed: " + Describe(std::current_exception());
+    std::string msg = "Building scene '" + l.name + "' failed: " + DescribeException(std::current_exception());
     Console::Exception(msg);
     LifecycleAccess::EndScene(*s);
     deadScenes.push_back(std::move(scene));  // never loaded: its objects were never called

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/ExceptionText.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/Scene/detail/Runtime.h"
 
@@ -82,7 +83,7 @@ void TimerQueue::Run(double now, TimerId idLimit) {
     try {
       t.fn();
     } catch (...) {
-      Console::Exception("Timer callback failed: " + Runtime::Describe(std::current_exception()));
+      Console::Exception("Timer callback failed: " + DescribeException(std::current_exception()));
     }
   }
   for (auto& t : running_) {

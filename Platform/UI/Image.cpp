@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Base/ExceptionText.h"
 #include "Platform/Runtime/TypeBuilder.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/UIEvent.h"
@@ -10,14 +11,7 @@ namespace plat {
 
 namespace detail {
 void LogListenerError(std::exception_ptr e) {
-  std::string what = "unknown exception";
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    what = x.what();
-  } catch (...) {
-  }
-  Console::Exception(what + " [in a listener of an interface event]");
+  Console::Exception(DescribeException(e) + " [in a listener of an interface event]");
 }
 }  // namespace detail
 

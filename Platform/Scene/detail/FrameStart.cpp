@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/ExceptionText.h"
 #include "Platform/Scene/detail/Runtime.h"
 
 namespace plat::detail {
@@ -41,7 +42,7 @@ void FrameStartHooks::Run() {
     try {
       h.fn(h.context);
     } catch (...) {
-      Console::Exception(Runtime::Describe(std::current_exception()) + " [in a frame-start callback]");
+      Console::Exception(DescribeException(std::current_exception()) + " [in a frame-start callback]");
     }
   }
   running_ = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Base/Console.h"
+#include "Platform/Base/ExceptionText.h"
 
 namespace plat::detail {
 
@@ -55,18 +56,8 @@ void Runtime::Clear() {
   focused = true;
 }
 
-std::string Runtime::Describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 void Runtime::LogCallbackError(const EngineObject& c, const char* hook, std::exception_ptr e) {
-  Console::Exception(Describe(e) + " [in " + hook + " of " + c.GetType().FullName() + " on '" + c.name() + "']");
+  Console::Exception(DescribeException(e) + " [in " + hook + " of " + c.GetType().FullName() + " on '" + c.name() + "']");
 }
 
 }  // namespace plat::detail

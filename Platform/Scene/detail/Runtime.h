@@ -114,7 +114,6 @@ struct Runtime {
     --callbackDepth;
   }
   static void LogCallbackError(const EngineObject& c, const char* hook, std::exception_ptr e);
-  static std::string Describe(const std::exception_ptr& e);
 };
 
 // Free functions of the library that need the classes' insides.
