@@ -1,7 +1,5 @@
 #include "Platform/Render/MeshFilter.h"
 
-#include <algorithm>
-
 namespace plat {
 
 void Mesh::RecalculateBounds() {
@@ -11,8 +9,8 @@ void Mesh::RecalculateBounds() {
   }
   Vector3 mn = vertices.front(), mx = vertices.front();
   for (const Vector3& v : vertices) {
-    mn = Vector3(std::min(mn.x, v.x), std::min(mn.y, v.y), std::min(mn.z, v.z));
-    mx = Vector3(std::max(mx.x, v.x), std::max(mx.y, v.y), std::max(mx.z, v.z));
+    mn = Vector3::Min(v, mn);
+    mx = Vector3::Max(v, mx);
   }
   bounds = Bounds::FromMinMax(mn, mx);
 }
