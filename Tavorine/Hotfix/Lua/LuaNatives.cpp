@@ -47,11 +47,16 @@ int Soft(lua_State* L) {
   return 2;
 }
 
-std::string StringArg(lua_State* L, int idx, const char* what) {
+// The string at `idx`, which the caller has seen is one.
+std::string StringAt(lua_State* L, int idx) {
   std::size_t len = 0;
-  if (lua_type(L, idx) != LUA_TSTRING) throw std::invalid_argument(fmt::format("{} must be a string", what));
   const char* s = lua_tolstring(L, idx, &len);
   return std::string(s, len);
+}
+
+std::string StringArg(lua_State* L, int idx, const char* what) {
+  if (lua_type(L, idx) != LUA_TSTRING) throw std::invalid_argument(fmt::format("{} must be a string", what));
+  return StringAt(L, idx);
 }
 
 int NParams(lua_State* L) {
@@ -438,7 +443,7 @@ int FrameworkGet(lua_State* L) {
     lua_pushnil(L);
     return 1;
   }
-  std::string key = StringArg(L, 2, "a member name");
+  std::string key = StringAt(L, 2);
   switch (plat::byname::Resolve(bridge->GetType(), key, false)) {
     case plat::byname::MemberKind::None: lua_pushnil(L); return 1;
     case plat::byname::MemberKind::Method: PushCaller(L, key, nullptr); return 1;
@@ -456,7 +461,7 @@ int FrameworkSet(lua_State* L) {
   plat::Object* bridge = d.BridgeAt(L, 1);
   bool framework = false;
   if (bridge && lua_type(L, 2) == LUA_TSTRING) {
-    std::string key = StringArg(L, 2, "a member name");
+    std::string key = StringAt(L, 2);
     const auto kind = plat::byname::Resolve(bridge->GetType(), key, false);
     framework = kind == plat::byname::MemberKind::Field || kind == plat::byname::MemberKind::Property;
     if (framework) {
