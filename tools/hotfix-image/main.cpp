@@ -22,6 +22,7 @@
 #include <lua.hpp>
 
 #include "Tavorine/Core/Crypto/FileScrambler.h"
+#include "tools/common/CommandLine.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -134,24 +135,18 @@ Bytes Sign(const fs::path& keyFile, const Bytes& image) {
   return sig;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: tav-hotfix-image <lua-folder> <image> [--key <private.pem>]\n");
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> pos;
-  std::string key = TAV_DEFAULT_SIGNING_KEY;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--key" && i + 1 < argc) key = argv[++i];
-    else if (a.starts_with("--")) return Usage();
-    else pos.push_back(a);
-  }
-  if (pos.size() != 2) return Usage();
-  const fs::path dir = pos[0], image = pos[1];
+  CLI::App app("Builds a signed, scrambled game-rules image from a folder of Lua sources.", "tav-hotfix-image");
+  tav::cli::AddVersion(app);
+  std::string dirArg, imageArg, key = TAV_DEFAULT_SIGNING_KEY;
+  app.add_option("lua-folder", dirArg, "The folder of Lua sources (load-order.txt, else every .lua file by path)")
+      ->required();
+  app.add_option("image", imageArg, "The image to write; its signature goes to <image>.sig")->required();
+  app.add_option("--key", key, "The Ed25519 private key (PEM) to sign with")->capture_default_str();
+  if (auto code = tav::cli::Parse(app, "<lua-folder> <image> [--key <private.pem>]", argc, argv)) return *code;
+  const fs::path dir = dirArg, image = imageArg;
   try {
     if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a folder");
     if (image.has_parent_path()) fs::create_directories(image.parent_path());

@@ -1,48 +1,64 @@
 // Writes short sine tones as WAV files: tav-tones <out-dir> <name>=<seconds>:<hertz> ...
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "tools/common/CommandLine.h"
+
+namespace {
+
+constexpr int kRate = 22050;
+
+struct Tone {
+  std::string name;
+  double seconds = 0, hertz = 0;
+};
+
+// "name=seconds:hertz": a plain file name, up to a minute, below the rate's Nyquist limit.
+Tone ParseTone(const std::string& text) {
+  const auto eq = text.find('='), colon = text.find(':');
+  if (eq == std::string::npos || colon == std::string::npos || colon < eq || eq == 0 ||
+      text.find_first_of("/\\") != std::string::npos)
+    throw CLI::ValidationError("tone", "bad tone \"" + text + "\" (NAME=SECONDS:HERTZ)");
+  constexpr double kAboveZero = std::numeric_limits<double>::denorm_min();
+  Tone t;
+  t.name = text.substr(0, eq);
+  t.seconds = tav::cli::Number("seconds", text.substr(eq + 1, colon - eq - 1), kAboveZero, 60.0);
+  t.hertz = tav::cli::Number("hertz", text.substr(colon + 1), kAboveZero, std::nextafter(kRate / 2.0, 0.0));
+  return t;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: tav-tones <out-dir> <name>=<seconds>:<hertz> ...\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
+  CLI::App app("Writes each tone as a 16-bit mono WAV file (a sine with short fades at both ends).", "tav-tones");
+  tav::cli::AddVersion(app);
+  std::string outDir;
+  std::vector<std::string> toneTexts;
+  std::vector<Tone> tones;
+  app.add_option("out-dir", outDir, "The folder to write <name>.wav files into")->required();
+  app.add_option("tones", toneTexts, "NAME=SECONDS:HERTZ, one a tone")
+      ->required()
+      ->each([&](const std::string& text) { tones.push_back(ParseTone(text)); });
+  if (auto code = tav::cli::Parse(app, "<out-dir> <name>=<seconds>:<hertz> ...", argc, argv)) return *code;
+  const std::filesystem::path dir = outDir;
   std::filesystem::create_directories(dir);
-  constexpr int kRate = 22050;
-  for (int i = 2; i < argc; ++i) {
-    const std::string tone = argv[i];
-    const auto eq = tone.find('='), colon = tone.find(':');
-    if (eq == std::string::npos || colon == std::string::npos || colon < eq || eq == 0 ||
-        tone.find_first_of("/\\") != std::string::npos) {
-      std::fprintf(stderr, "tav-tones: bad tone \"%s\"\n", tone.c_str());
-      return 2;
-    }
-    double seconds = 0, hertz = 0;
-    try {
-      seconds = std::stod(tone.substr(eq + 1, colon - eq - 1));
-      hertz = std::stod(tone.substr(colon + 1));
-    } catch (const std::exception&) {  // not a number: refused below as out of range
-    }
-    if (!(seconds > 0 && seconds <= 60 && hertz > 0 && hertz < kRate / 2)) {
-      std::fprintf(stderr, "tav-tones: tone out of range \"%s\"\n", tone.c_str());
-      return 2;
-    }
-    std::vector<float> s(size_t(seconds * kRate));
+  for (const Tone& tone : tones) {
+    std::vector<float> s(size_t(tone.seconds * kRate));
     const size_t ramp = std::min<size_t>(s.size() / 4, kRate / 100);
     for (size_t n = 0; n < s.size(); ++n) {
       float env = 1.0f;
       if (n < ramp) env = float(n) / float(ramp);
       if (s.size() - n < ramp) env = float(s.size() - n) / float(ramp);
-      s[n] = 0.4f * env * float(std::sin(2.0 * M_PI * hertz * double(n) / kRate));
+      s[n] = 0.4f * env * float(std::sin(2.0 * M_PI * tone.hertz * double(n) / kRate));
     }
-    const std::filesystem::path out = dir / (tone.substr(0, eq) + ".wav");
+    const std::filesystem::path out = dir / (tone.name + ".wav");
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = 1;
