@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "Platform/Runtime/TypeRegistry.h"
 
@@ -19,18 +19,22 @@ bool HasMethod(const plat::Type& t, const std::string& name, bool isStatic) {
 
 }  // namespace
 
-void ExpectContractListRegistered(const std::string& path) {
+void ExpectContractListRegistered(const std::string& path, int minRows) {
   std::ifstream in(path);
   ASSERT_TRUE(in) << path;
   std::string line;
   int rows = 0;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream cols(line);
-    std::string type, member, kind;
-    std::getline(cols, type, '\t');
-    std::getline(cols, member, '\t');
-    std::getline(cols, kind, '\t');
+    std::vector<std::string> cols;
+    for (std::size_t at = 0;;) {
+      const std::size_t tab = line.find('\t', at);
+      cols.push_back(line.substr(at, tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    ASSERT_EQ(cols.size(), 4u) << "type, member, kind, where: " << line;
+    const std::string &type = cols[0], &member = cols[1], &kind = cols[2];
     SCOPED_TRACE(type + " " + member + " " + kind);
     ++rows;
     const plat::Type* t = plat::TypeRegistry::Get().Find(type);
@@ -41,13 +45,13 @@ void ExpectContractListRegistered(const std::string& path) {
       EXPECT_FALSE(t->Constructors().empty());
     } else if (kind == "enum-value") {
       EXPECT_NE(t->FindEnum(member), nullptr);
-    } else if (kind == "static-field" || kind == "static-property") {
-      EXPECT_NE(t->FindMember(member, plat::BindingFlags::Default), nullptr);
     } else {
-      EXPECT_NE(t->FindMember(member), nullptr);
+      const plat::Member* m = t->FindMember(member);
+      ASSERT_NE(m, nullptr);
+      if (kind.ends_with("field") || kind.ends_with("property")) EXPECT_EQ(m->isStatic, kind.starts_with("static"));
     }
   }
-  EXPECT_GT(rows, 0);
+  EXPECT_GE(rows, minRows);
 }
 
 }  // namespace testsupport

@@ -3,9 +3,8 @@
 // and gets an error naming a member the service does not have.
 #include <openssl/evp.h>
 
-#include <fstream>
-
 #include "AudioFixture.h"
+#include "Support/ContractList.h"
 #include "Tavorine/Hotfix/HotfixApp_Interpreter.h"
 
 namespace audiotest {
@@ -107,39 +106,7 @@ TEST_F(AudioTest, ALuaModulePlaysAndStopsASoundByName) {
 // Every line of the sound part of the module contract names a registered type and a member of
 // that kind.
 TEST(AudioContract, EveryListedMemberIsRegisteredUnderItsName) {
-  std::ifstream in(TAV_SOURCE_DIR "/docs/contract/audio.tsv");
-  ASSERT_TRUE(in);
-  std::string line;
-  int n = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    for (size_t at = 0;;) {
-      const size_t tab = line.find('\t', at);
-      f.push_back(line.substr(at, tab - at));
-      if (tab == std::string::npos) break;
-      at = tab + 1;
-    }
-    ASSERT_EQ(f.size(), 4u) << line;
-    SCOPED_TRACE(f[0] + " " + f[1]);
-    const plat::Type* t = plat::TypeRegistry::Get().Find(f[0]);
-    ASSERT_NE(t, nullptr);
-    if (f[2] == "method" || f[2] == "static-method") {
-      bool found = false;
-      for (const plat::Type* k = t; k && !found; k = k->Base())
-        for (const plat::Method& m : k->Methods())
-          if (m.name == f[1] && m.isStatic == (f[2] == "static-method")) found = true;
-      EXPECT_TRUE(found);
-    } else {
-      const plat::Member* m = t->FindMember(f[1], plat::BindingFlags::Instance | plat::BindingFlags::Static |
-                                                      plat::BindingFlags::Public | plat::BindingFlags::GetField |
-                                                      plat::BindingFlags::GetProperty);
-      ASSERT_NE(m, nullptr);
-      EXPECT_EQ(m->isStatic, f[2].starts_with("static"));
-    }
-    ++n;
-  }
-  EXPECT_GT(n, 40);
+  testsupport::ExpectContractListRegistered(TAV_SOURCE_DIR "/docs/contract/audio.tsv", 41);
 }
 
 }  // namespace
