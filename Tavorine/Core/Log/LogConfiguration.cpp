@@ -1,21 +1,19 @@
 #include "Tavorine/Core/Log/LogConfiguration.h"
 
 #include <stdlib.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <sstream>
-#include <strings.h>
+#include <vector>
 
 #include <apr_xml.h>
 #include <log4cxx/appender.h>
 #include <log4cxx/helpers/class.h>
 #include <log4cxx/helpers/exception.h>
-#include <pugixml.hpp>
 #include <log4cxx/helpers/pool.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/xml/domconfigurator.h>
@@ -28,39 +26,55 @@ namespace fs = std::filesystem;
 namespace Tavorine {
 namespace {
 
-// The same parser log4cxx reads the file with, so both agree on what is well-formed.
-std::string Check(std::string_view xml) {
+// The document as log4cxx will read it: parsed once, with the parser log4cxx reads the file
+// with, so both agree on what is well-formed. Every step below works on this tree.
+struct Document {
   log4cxx::helpers::Pool pool;
-  apr_xml_parser* parser = apr_xml_parser_create(pool.getAPRPool());
   apr_xml_doc* doc = nullptr;
-  if (apr_xml_parser_feed(parser, xml.data(), xml.size()) != APR_SUCCESS ||
-      apr_xml_parser_done(parser, &doc) != APR_SUCCESS) {
-    char err[256];
-    apr_xml_parser_geterror(parser, err, sizeof err);
-    return std::string("not well-formed XML: ") + err;
+
+  // "" when the document is well-formed and its root is <configuration>, else why not.
+  std::string Parse(std::string_view xml) {
+    apr_xml_parser* parser = apr_xml_parser_create(pool.getAPRPool());
+    if (apr_xml_parser_feed(parser, xml.data(), xml.size()) != APR_SUCCESS ||
+        apr_xml_parser_done(parser, &doc) != APR_SUCCESS) {
+      char err[256];
+      apr_xml_parser_geterror(parser, err, sizeof err);
+      doc = nullptr;
+      return std::string("not well-formed XML: ") + err;
+    }
+    // apr drops the namespace prefix: log4j:configuration arrives as "configuration".
+    if (!doc || !doc->root || std::strcmp(doc->root->name, "configuration") != 0)
+      return "the root element is not <configuration>";
+    return {};
   }
-  // apr drops the namespace prefix: log4j:configuration arrives as "configuration".
-  if (!doc || !doc->root || std::strcmp(doc->root->name, "configuration") != 0)
-    return "the root element is not <configuration>";
-  return {};
+
+  // The tree as text again, prefixes and namespace declarations as written.
+  std::string Text() {
+    apr_xml_quote_elem(pool.getAPRPool(), doc->root);
+    const char* text = nullptr;
+    apr_size_t size = 0;
+    apr_xml_to_text(pool.getAPRPool(), doc->root, APR_XML_X2T_PARSED, doc->namespaces, nullptr, &text, &size);
+    return text ? std::string(text) : std::string();
+  }
+};
+
+const apr_xml_attr* AttributeNamed(const apr_xml_elem& e, const char* name) {
+  for (const apr_xml_attr* a = e.attr; a; a = a->next)
+    if (a->ns == APR_XML_NS_NONE && std::strcmp(a->name, name) == 0) return a;
+  return nullptr;
+}
+
+const char* AttributeValue(const apr_xml_elem& e, const char* name) {
+  const apr_xml_attr* a = AttributeNamed(e, name);
+  return a ? a->value : "";
 }
 
 // log4cxx leaves out an appender of a class it does not know and says so only on stderr; the
 // console (and so the log hooks) hear of it too.
-void ReportUnknownAppenders(std::string_view xml) {
-  log4cxx::helpers::Pool pool;
-  apr_xml_parser* parser = apr_xml_parser_create(pool.getAPRPool());
-  apr_xml_doc* doc = nullptr;
-  if (apr_xml_parser_feed(parser, xml.data(), xml.size()) != APR_SUCCESS ||
-      apr_xml_parser_done(parser, &doc) != APR_SUCCESS || !doc || !doc->root)
-    return;
-  for (const apr_xml_elem* e = doc->root->first_child; e; e = e->next) {
+void ReportUnknownAppenders(const apr_xml_doc& doc) {
+  for (const apr_xml_elem* e = doc.root->first_child; e; e = e->next) {
     if (std::strcmp(e->name, "appender") != 0) continue;
-    std::string name, cls;
-    for (const apr_xml_attr* a = e->attr; a; a = a->next) {
-      if (std::strcmp(a->name, "name") == 0) name = a->value;
-      if (std::strcmp(a->name, "class") == 0) cls = a->value;
-    }
+    const std::string name = AttributeValue(*e, "name"), cls = AttributeValue(*e, "class");
     // log4cxx also finds a class by its last name part ("No.Such.Appender" is the abstract
     // Appender), so only a class that makes an appender counts.
     bool known = false;
@@ -111,75 +125,86 @@ class ScratchFile {
   std::string path_;
 };
 
-std::string_view LocalName(const char* name) {
-  std::string_view n(name);
-  const std::size_t colon = n.find(':');
-  return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-bool IsPathParam(const pugi::xml_node& param) {
-  const char* name = param.attribute("name").value();
+bool IsPathParam(const apr_xml_elem& e) {
+  if (std::strcmp(e.name, "param") != 0) return false;
+  const char* name = AttributeValue(e, "name");
   return strcasecmp(name, "File") == 0 || strcasecmp(name, "FileNamePattern") == 0 ||
          strcasecmp(name, "ActiveFileName") == 0;
+}
+
+void CollectAppenders(apr_xml_elem* e, std::vector<apr_xml_elem*>& out) {
+  for (; e; e = e->next) {
+    if (std::strcmp(e->name, "appender") == 0) out.push_back(e);
+    CollectAppenders(e->first_child, out);
+  }
+}
+
+void Unlink(apr_xml_elem* e) {
+  apr_xml_elem* parent = e->parent;
+  apr_xml_elem* prev = nullptr;
+  for (apr_xml_elem* c = parent->first_child; c && c != e; c = c->next) prev = c;
+  (prev ? prev->next : parent->first_child) = e->next;
+  if (parent->last_child == e) parent->last_child = prev;
 }
 
 // Makes every file name an appender of the document gives (its file, its rolling policy's
 // patterns) a path under `dir`, whatever the appender's class: a plain log4cxx appender would
 // otherwise write into the working folder. An appender naming a file outside `dir` is dropped
-// with an error line. Returns the document to hand to log4cxx.
-std::string PlaceFilesUnder(std::string_view xml, const fs::path& dir) {
-  pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) return std::string(xml);
-  std::vector<pugi::xml_node> appenders;
-  struct Walker : pugi::xml_tree_walker {
-    std::vector<pugi::xml_node>* out;
-    bool for_each(pugi::xml_node& n) override {
-      if (n.type() == pugi::node_element && LocalName(n.name()) == "appender") out->push_back(n);
-      return true;
-    }
-  } walker;
-  walker.out = &appenders;
-  doc.traverse(walker);
-  for (pugi::xml_node appender : appenders) {
-    std::vector<pugi::xml_node> params;
-    for (pugi::xml_node c : appender.children()) {
-      if (LocalName(c.name()) == "param" && IsPathParam(c)) params.push_back(c);
-      else if (LocalName(c.name()) == "rollingPolicy" || LocalName(c.name()) == "rollingpolicy")
-        for (pugi::xml_node p : c.children())
-          if (LocalName(p.name()) == "param" && IsPathParam(p)) params.push_back(p);
+// with an error line.
+void PlaceFilesUnder(Document& d, const fs::path& dir) {
+  std::vector<apr_xml_elem*> appenders;
+  CollectAppenders(d.doc->root, appenders);
+  for (apr_xml_elem* appender : appenders) {
+    std::vector<apr_xml_elem*> params;
+    for (apr_xml_elem* c = appender->first_child; c; c = c->next) {
+      if (IsPathParam(*c)) params.push_back(c);
+      else if (std::strcmp(c->name, "rollingPolicy") == 0 || std::strcmp(c->name, "rollingpolicy") == 0)
+        for (apr_xml_elem* p = c->first_child; p; p = p->next)
+          if (IsPathParam(*p)) params.push_back(p);
     }
     bool refused = false;
-    for (pugi::xml_node p : params) {
-      const std::string value = p.attribute("value").value();
-      const auto placed = PlexaRollingFileAppender::UnderDirectory(dir, value);
+    for (apr_xml_elem* p : params) {
+      const apr_xml_attr* value = AttributeNamed(*p, "value");
+      const std::string text = value ? value->value : "";
+      const auto placed = PlexaRollingFileAppender::UnderDirectory(dir, text);
       if (!placed) {
-        plat::Console::Error("[logfilePath]: refused \"" + value + "\" of appender \"" +
-                             appender.attribute("name").value() + "\": not a file name under the log folder");
+        plat::Console::Error("[logfilePath]: refused \"" + text + "\" of appender \"" +
+                             AttributeValue(*appender, "name") + "\": not a file name under the log folder");
         refused = true;
         break;
       }
-      p.attribute("value").set_value(placed->string().c_str());
+      if (value)
+        const_cast<apr_xml_attr*>(value)->value = d.pool.pstrdup(placed->string());
     }
-    if (refused) appender.parent().remove_child(appender);
+    if (refused) Unlink(appender);
   }
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
 }
 
 }  // namespace
 
-std::string LogConfiguration::Apply(std::string_view xml) {
+std::string LogConfiguration::Prepare(std::string_view xml, const fs::path& dir, std::string& out) {
   // Read at start-up: a runaway file is refused rather than parsed.
   constexpr std::size_t kMaxBytes = 1 << 20;
   if (xml.size() > kMaxBytes)
     return std::to_string(xml.size()) + " bytes, larger than the " + std::to_string(kMaxBytes) +
            " a configuration may have";
-  if (std::string why = Check(xml); !why.empty()) return why;
+  Document doc;
+  if (std::string why = doc.Parse(xml); !why.empty()) return why;
   PlexaRollingFileAppender::Register();
-  ReportUnknownAppenders(xml);
+  ReportUnknownAppenders(*doc.doc);
+  if (dir.empty()) {
+    out = std::string(xml);
+  } else {
+    PlaceFilesUnder(doc, dir);
+    out = doc.Text();
+  }
+  return {};
+}
+
+std::string LogConfiguration::Apply(std::string_view xml) {
   fs::path dir = PlexaRollingFileAppender::LogDirectory();
-  const std::string placed = dir.empty() ? std::string(xml) : PlaceFilesUnder(xml, dir);
+  std::string placed;
+  if (std::string why = Prepare(xml, dir, placed); !why.empty()) return why;
   if (dir.empty()) dir = fs::temp_directory_path();
   ScratchFile file(dir);
   if (!file.Write(placed)) return "cannot write a scratch copy under " + dir.string();
