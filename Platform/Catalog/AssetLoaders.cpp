@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Platform/Catalog/TextAsset.h"
-#include "Platform/Catalog/Texture2D.h"
+#include "Platform/Catalog/PngTexture.h"
 
 namespace plat {
 namespace {
@@ -24,11 +24,11 @@ struct Table {
     loaders.emplace(std::pair{std::string("bytes"), std::type_index(typeid(TextAsset))},
                     AssetLoaders::Loader{text, LoaderThread::Worker});
     auto image = [](const AssetSource& s) -> std::shared_ptr<void> {
-      auto t = std::make_shared<Texture2D>(Texture2D::DecodePng(s.bytes));
+      auto t = DecodePngTexture(s.bytes);
       t->name = s.key;
       return t;
     };
-    loaders.emplace(std::pair{std::string("image"), std::type_index(typeid(Texture2D))},
+    loaders.emplace(std::pair{std::string("image"), std::type_index(typeid(Texture))},
                     AssetLoaders::Loader{image, LoaderThread::Worker});
   }
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Which loader turns a catalog entry's bytes into a result, per asset type and result type.
-// Built in: "text" and "bytes" give TextAsset, "image" gives Texture2D (PNG). The scene-runtime
+// Built in: "text" and "bytes" give TextAsset, "image" gives Texture (PNG, RGBA32). The scene-runtime
 // layer registers "template" (object templates). Registrations outlive ContentCatalog::Reset.
 #include <filesystem>
 #include <functional>

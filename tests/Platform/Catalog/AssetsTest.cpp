@@ -2,7 +2,7 @@
 #include <png.h>
 
 #include "CatalogFixture.h"
-#include "Platform/Catalog/Texture2D.h"
+#include "Platform/Catalog/PngTexture.h"
 
 namespace cattest {
 
@@ -39,22 +39,26 @@ TEST(Sha256, KnownVectors) {
   EXPECT_THROW(plat::Sha256HexOfFile(d / "missing"), std::runtime_error);
 }
 
-TEST(Texture2D, DecodesPngToRgbaRowsFromTheTop) {
-  const auto t = plat::Texture2D::DecodePng(MakePng(3, 2));
-  EXPECT_EQ(t.width, 3);
-  EXPECT_EQ(t.height, 2);
-  ASSERT_EQ(t.pixels.size(), 24u);
-  EXPECT_EQ(t.pixels[4 * 4 + 0], 4);   // pixel 4: second row, second column
-  EXPECT_EQ(t.pixels[4 * 4 + 1], 8);
-  EXPECT_EQ(t.pixels[4 * 4 + 2], 12);
-  EXPECT_EQ(t.pixels[4 * 4 + 3], 255);
+TEST(PngTexture, DecodesPngToRgbaRowsFromTheBottom) {
+  const auto t = plat::DecodePngTexture(MakePng(3, 2));
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_EQ(t->format(), plat::TextureFormat::RGBA32);
+  const auto px = t->GetRawTextureData();
+  ASSERT_EQ(px.size(), 24u);
+  // Pixel 4 of the image (second row from the top, second column) is texel 1 of the bottom row.
+  EXPECT_EQ(px[1 * 4 + 0], 4);
+  EXPECT_EQ(px[1 * 4 + 1], 8);
+  EXPECT_EQ(px[1 * 4 + 2], 12);
+  EXPECT_EQ(px[1 * 4 + 3], 255);
+  EXPECT_EQ(px[(3 + 1) * 4 + 0], 1);  // pixel 1: top row, second column
 }
 
-TEST(Texture2D, DamagedDataIsAnErrorNotACrash) {
+TEST(PngTexture, DamagedDataIsAnErrorNotACrash) {
   std::string png = MakePng(8, 8);
-  EXPECT_THROW(plat::Texture2D::DecodePng("not a png"), std::runtime_error);
-  EXPECT_THROW(plat::Texture2D::DecodePng(png.substr(0, png.size() / 2)), std::runtime_error);
-  EXPECT_THROW(plat::Texture2D::DecodePng(""), std::runtime_error);
+  EXPECT_THROW(plat::DecodePngTexture("not a png"), std::runtime_error);
+  EXPECT_THROW(plat::DecodePngTexture(png.substr(0, png.size() / 2)), std::runtime_error);
+  EXPECT_THROW(plat::DecodePngTexture(""), std::runtime_error);
 }
 
 }  // namespace

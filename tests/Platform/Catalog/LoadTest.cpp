@@ -3,7 +3,7 @@
 
 #include "CatalogFixture.h"
 #include "Platform/Catalog/AssetLoaders.h"
-#include "Platform/Catalog/Texture2D.h"
+#include "Platform/Render/Texture.h"
 
 namespace cattest {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using plat::ContentCatalog;
 using plat::OpStatus;
 using plat::TextAsset;
-using plat::Texture2D;
+using plat::Texture;
 
 struct LoadTest : CatalogTest {
   void SetUp() override {
@@ -56,7 +56,7 @@ TEST_F(LoadTest, LoadsTextBytesAndImagesLater) {
   Init();
   auto text = ContentCatalog::LoadAsset<TextAsset>("Hello");
   auto blob = ContentCatalog::LoadAsset<TextAsset>("Blob");
-  auto icon = ContentCatalog::LoadAsset<Texture2D>("Icon");
+  auto icon = ContentCatalog::LoadAsset<Texture>("Icon");
   EXPECT_FALSE(text.IsDone());
   EXPECT_EQ(text.Result(), nullptr);
   ASSERT_TRUE(Wait(text) && Wait(blob) && Wait(icon));
@@ -65,8 +65,9 @@ TEST_F(LoadTest, LoadsTextBytesAndImagesLater) {
   EXPECT_EQ(text.Result()->name, "Hello");
   EXPECT_EQ(blob.Result()->bytes, std::string("\0\1\2", 3));
   ASSERT_NE(icon.Result(), nullptr) << icon.Error();
-  EXPECT_EQ(icon.Result()->width, 4);
-  EXPECT_EQ(icon.Result()->pixels.size(), 64u);
+  EXPECT_EQ(icon.Result()->width(), 4);
+  EXPECT_EQ(icon.Result()->GetRawTextureData().size(), 64u);
+  EXPECT_EQ(icon.Result()->name, "Icon");
   EXPECT_EQ(text.PercentComplete(), 1.0f);
 }
 
