@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "Client/Toolkit/Lists/ListCommon.h"
 #include "Client/Toolkit/Lists/ScrollBaseView.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Runtime/CallbackShapes.h"
@@ -123,7 +124,9 @@ RectTransform* ListView::OwnRect() const {
 
 plat::ScrollRect* ListView::OwnScroll() const { return GetComponent<plat::ScrollRect>(); }
 
-const Vector2* ListView::Preset() const {
+const Vector2* ListView::Preset() const { return PresetOf(layoutType); }
+
+const Vector2* ListView::PresetOf(ListViewLayoutType layoutType) {
   switch (layoutType) {
     case ListViewLayoutType::TopToBottom: return &TopToDownPreset;
     case ListViewLayoutType::BottomToTop: return &DownToTopPreset;
@@ -189,17 +192,9 @@ void ListView::Place(ListItem& item, float start, float size) const {
   item.endPos = start + Sign() * size;
 }
 
-void ListView::SetContainerPos(float pos) {
-  RectTransform* c = listContainer.get();
-  if (!c) return;
-  c->anchoredPosition = isVertical ? Vector2{0, pos} : Vector2{pos, 0};
-}
+void ListView::SetContainerPos(float pos) { ListCommon::SetContainerPos(listContainer.get(), isVertical, pos); }
 
-float ListView::GetContainerPos() const {
-  RectTransform* c = listContainer.get();
-  if (!c) return 0;
-  return isVertical ? c->anchoredPosition.y : c->anchoredPosition.x;
-}
+float ListView::GetContainerPos() const { return ListCommon::ContainerPos(listContainer.get(), isVertical); }
 
 void ListView::SetContainerLayout() {
   RectTransform* c = listContainer.get();
@@ -218,20 +213,8 @@ void ListView::SetInitData(const std::map<std::string, plat::Weak<GameObject>>& 
   m_isPositive = layoutType == ListViewLayoutType::BottomToTop || layoutType == ListViewLayoutType::LeftToRight;
   if (RectTransform* own = OwnRect()) viewSize = std::int32_t(layoutType) > 1 ? own->rect().width : own->rect().height;
   assetObjectDic.clear();
-  for (const std::string& prefab : ItemPrefabDataList) {
-    auto it = prefabDic.find(prefab);
-    if (it == prefabDic.end() || !it->second) {
-      Console::Error("List not find Item Prefab:" + prefab);
-      return;
-    }
-    assetObjectDic[prefab] = it->second;
-    float size = 0;
-    if (auto* rt = dynamic_cast<RectTransform*>(&it->second->transform()))
-      size = isVertical ? rt->rect().height : rt->rect().width;
-    prefabSizeMap[prefab] = size;
-    mItemPoolDict[prefab].clear();
-    defaultPrefabName = prefab;
-  }
+  for (const std::string& prefab : ItemPrefabDataList)
+    if (!ListCommon::AddTemplate(*this, prefabDic, prefab)) return;
   if (!listContainer) {
     Console::Error("Please set Container");
     return;
@@ -592,14 +575,7 @@ void ListView::ScrollList2IdxCenter(std::int32_t index) {
 }
 
 void ListView::ScrollToPos(float dest) {
-  const float c = GetContainerPos();
-  autoScroll = true;
-  // A zero duration lands on the next frame (time left is 0).
-  const float speed = autoScrollTime > 0 ? (dest - c) / autoScrollTime : 0;
-  autoScrollParam[0] = speed;
-  autoScrollParam[1] = autoScrollTime;
-  autoScrollParam[2] = dest;
-  autoScrollParam[3] = c;
+  ListCommon::Start(autoScroll, autoScrollParam, autoScrollTime, GetContainerPos(), dest);
 }
 
 void ListView::ScrollPanelToItemIndex(std::int32_t index) {
@@ -610,21 +586,7 @@ void ListView::ScrollPanelToItemIndex(std::int32_t index) {
 void ListView::Update() {
   if (!autoScroll) return;
   try {
-    const float dest = autoScrollParam[2];
-    if (!(autoScrollParam[1] > 0)) {
-      autoScroll = false;
-      MovePanelToPos(dest);
-      return;
-    }
-    const float dt = plat::Time::deltaTime();
-    float p = GetContainerPos() + autoScrollParam[0] * dt;
-    autoScrollParam[1] -= dt;
-    const float start = autoScrollParam[3];
-    if ((start < dest && dest < p) || (p < dest && dest < start)) {
-      p = dest;
-      autoScroll = false;
-    }
-    MovePanelToPos(p);
+    MovePanelToPos(ListCommon::Step(autoScroll, autoScrollParam, GetContainerPos(), plat::Time::deltaTime()));
   } catch (const std::exception& e) {
     Console::Exception(std::string("ListView ") + name() + ": " + e.what());
   }

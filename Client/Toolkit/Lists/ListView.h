@@ -91,6 +91,7 @@ class ListView : public plat::Behaviour,
   static void Reflect(plat::TypeBuilder<ListView>& t);
   // The pivot and anchors of the container and the items, per layout type.
   static const plat::Vector2 TopToDownPreset, DownToTopPreset, LeftToRightPreset, RightToLeftPreset;
+  static const plat::Vector2* PresetOf(ListViewLayoutType layoutType);
 
   ListView() = default;
   ListView(const ListView& o);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Client/Toolkit/Lists/ListCommon.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Runtime/CallbackShapes.h"
 #include "Platform/Scene/Instantiate.h"
@@ -70,24 +71,11 @@ PageView::PageView(const PageView& o)
 
 void PageView::Awake() { rect = plat::MakeWeak(GetComponent<plat::ScrollRect>()); }
 
-const Vector2* PageView::Preset() const {
-  switch (layoutType) {
-    case ListViewLayoutType::TopToBottom: return &ListView::TopToDownPreset;
-    case ListViewLayoutType::BottomToTop: return &ListView::DownToTopPreset;
-    case ListViewLayoutType::LeftToRight: return &ListView::LeftToRightPreset;
-    case ListViewLayoutType::RightToLeft: return &ListView::RightToLeftPreset;
-  }
-  return nullptr;
-}
+const Vector2* PageView::Preset() const { return ListView::PresetOf(layoutType); }
 
-void PageView::SetContainerPos(float pos) {
-  if (RectTransform* c = listContainer.get()) c->anchoredPosition = isVertical ? Vector2{0, pos} : Vector2{pos, 0};
-}
+void PageView::SetContainerPos(float pos) { ListCommon::SetContainerPos(listContainer.get(), isVertical, pos); }
 
-float PageView::GetContainerPos() const {
-  RectTransform* c = listContainer.get();
-  return !c ? 0 : isVertical ? c->anchoredPosition.y : c->anchoredPosition.x;
-}
+float PageView::GetContainerPos() const { return ListCommon::ContainerPos(listContainer.get(), isVertical); }
 
 float PageView::Normalized() const {
   plat::ScrollRect* s = rect.get();
@@ -116,20 +104,8 @@ void PageView::SetInitData(const std::map<std::string, plat::Weak<GameObject>>& 
   if (auto* own = dynamic_cast<RectTransform*>(&gameObject()->transform()))
     viewSize = std::int32_t(layoutType) > 1 ? own->rect().width : own->rect().height;
   assetObjectDic.clear();
-  for (const std::string& prefab : ItemPrefabDataList) {
-    auto it = prefabDic.find(prefab);
-    if (it == prefabDic.end() || !it->second) {
-      Console::Error("List not find Item Prefab:" + prefab);
-      continue;
-    }
-    assetObjectDic[prefab] = it->second;
-    float size = 0;
-    if (auto* rt = dynamic_cast<RectTransform*>(&it->second->transform()))
-      size = isVertical ? rt->rect().height : rt->rect().width;
-    prefabSizeMap[prefab] = size;
-    mItemPoolDict[prefab].clear();
-    defaultPrefabName = prefab;
-  }
+  // A missing template is left out; the pages of the others still work.
+  for (const std::string& prefab : ItemPrefabDataList) ListCommon::AddTemplate(*this, prefabDic, prefab);
   if (!listContainer) {
     Console::Error("Please set Container");
     return;
@@ -265,21 +241,7 @@ void PageView::EndDrag(plat::PointerEventData& e) {
 
 void PageView::Update() {
   if (autoScroll) {
-    const float dest = autoScrollParam[2];
-    if (!(autoScrollParam[1] > 0)) {
-      autoScroll = false;
-      SetContainerPos(dest);
-      ShowContentAt(dest);
-      return;
-    }
-    const float dt = plat::Time::deltaTime();
-    float p = GetContainerPos() + autoScrollParam[0] * dt;
-    autoScrollParam[1] -= dt;
-    const float start = autoScrollParam[3];
-    if ((start < dest && dest < p) || (p < dest && dest < start)) {
-      p = dest;
-      autoScroll = false;
-    }
+    const float p = ListCommon::Step(autoScroll, autoScrollParam, GetContainerPos(), plat::Time::deltaTime());
     SetContainerPos(p);
     ShowContentAt(p);
     return;
@@ -439,12 +401,7 @@ PageView::Item PageView::GetItemByTag(const std::string& tag) const {
 }
 
 void PageView::ScrollToPos(float dest) {
-  const float c = GetContainerPos();
-  autoScroll = true;
-  autoScrollParam[0] = autoScrollTime > 0 ? (dest - c) / autoScrollTime : 0;
-  autoScrollParam[1] = autoScrollTime;
-  autoScrollParam[2] = dest;
-  autoScrollParam[3] = c;
+  ListCommon::Start(autoScroll, autoScrollParam, autoScrollTime, GetContainerPos(), dest);
 }
 
 void PageView::ScrollPanelToItemIndex(std::int32_t index) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Client/Toolkit/Lists/ListCommon.h"
 #include "Platform/Base/Console.h"
 #include "Platform/Physics/Camera.h"
 #include "Platform/Runtime/CallbackShapes.h"
@@ -90,14 +91,9 @@ float ScrollView::Panel() const {
   return isVertical ? own->rect().height : own->rect().width;
 }
 
-void ScrollView::SetContainerPos(float pos) {
-  if (RectTransform* c = listContainer.get()) c->anchoredPosition = isVertical ? Vector2{0, pos} : Vector2{pos, 0};
-}
+void ScrollView::SetContainerPos(float pos) { ListCommon::SetContainerPos(listContainer.get(), isVertical, pos); }
 
-float ScrollView::GetContainerPos() const {
-  RectTransform* c = listContainer.get();
-  return !c ? 0 : isVertical ? c->anchoredPosition.y : c->anchoredPosition.x;
-}
+float ScrollView::GetContainerPos() const { return ListCommon::ContainerPos(listContainer.get(), isVertical); }
 
 void ScrollView::SetContainerLength(float h) {
   RectTransform* c = listContainer.get();
@@ -375,12 +371,7 @@ void ScrollView::MovePanelToItemIndex(std::int32_t index) {
 }
 
 void ScrollView::ScrollToPos(float dest) {
-  const float c = GetContainerPos();
-  autoScroll = true;
-  autoScrollParam[0] = autoScrollTime > 0 ? (dest - c) / autoScrollTime : 0;
-  autoScrollParam[1] = autoScrollTime;
-  autoScrollParam[2] = dest;
-  autoScrollParam[3] = c;
+  ListCommon::Start(autoScroll, autoScrollParam, autoScrollTime, GetContainerPos(), dest);
 }
 
 void ScrollView::ScrollPanelToItemInidex(std::int32_t index) {
@@ -395,21 +386,7 @@ void ScrollView::ScrollPanelToItemInidex(std::int32_t index) {
 
 void ScrollView::Update() {
   if (!autoScroll) return;
-  const float dest = autoScrollParam[2];
-  if (!(autoScrollParam[1] > 0)) {
-    autoScroll = false;
-    SetContainerPos(dest);
-    return;
-  }
-  const float dt = plat::Time::deltaTime();
-  float p = GetContainerPos() + autoScrollParam[0] * dt;
-  autoScrollParam[1] -= dt;
-  const float start = autoScrollParam[3];
-  if ((start < dest && dest < p) || (p < dest && dest < start)) {
-    p = dest;
-    autoScroll = false;
-  }
-  SetContainerPos(p);
+  SetContainerPos(ListCommon::Step(autoScroll, autoScrollParam, GetContainerPos(), plat::Time::deltaTime()));
 }
 
 void ScrollView::LocateItemPosition(std::int32_t index) {
