@@ -6,6 +6,7 @@
 #include <locale>
 
 #include "Platform/App/Application.h"
+#include "Platform/Base/ExceptionText.h"
 #include "Platform/Runtime/ClassFactory.h"
 #include "Platform/Scene/Time.h"
 #include "Tavorine/Core/CoreUtils.h"
@@ -21,15 +22,7 @@ namespace {
 
 float SecondsSinceStart() { return plat::Time::realtimeSinceStartup(); }
 
-std::string Describe(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
+std::string Describe(std::exception_ptr e) { return plat::DescribeException(e, "unknown error"); }
 
 }  // namespace
 

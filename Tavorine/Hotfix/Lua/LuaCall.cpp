@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "Platform/Base/ExceptionText.h"
 #include "Tavorine/Hotfix/HotfixErrors.h"
 
 namespace Tavorine::lua {
@@ -15,15 +16,7 @@ struct ErrorBox {
   std::string text;
 };
 
-std::string TextOf(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown C++ exception";
-  }
-}
+std::string TextOf(const std::exception_ptr& e) { return plat::DescribeException(e, "unknown C++ exception"); }
 
 ErrorBox* ToErrorBox(lua_State* L, int idx) {
   return static_cast<ErrorBox*>(luaL_testudata(L, idx, kErrorMeta));
