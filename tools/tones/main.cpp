@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,25 @@ struct Tone {
   double seconds = 0, hertz = 0;
 };
 
+// A number above 0 and up to `max` (below it when `belowMax`).
+double Above0(const std::string& what, const std::string& text, double max, bool belowMax) {
+  const double v = tav::cli::Number(what, text, 0.0, max);
+  if (!(v > 0) || (belowMax && v == max))
+    throw CLI::ValidationError(what, "'" + text + "' is out of range (above 0, " + (belowMax ? "below " : "up to ") +
+                                         tav::cli::Text(max) + ")");
+  return v;
+}
+
 // "name=seconds:hertz": a plain file name, up to a minute, below the rate's Nyquist limit.
 Tone ParseTone(const std::string& text) {
   const auto eq = text.find('='), colon = text.find(':');
   if (eq == std::string::npos || colon == std::string::npos || colon < eq || eq == 0 ||
       text.find_first_of("/\\") != std::string::npos)
     throw CLI::ValidationError("tone", "bad tone \"" + text + "\" (NAME=SECONDS:HERTZ)");
-  constexpr double kAboveZero = std::numeric_limits<double>::denorm_min();
   Tone t;
   t.name = text.substr(0, eq);
-  t.seconds = tav::cli::Number("seconds", text.substr(eq + 1, colon - eq - 1), kAboveZero, 60.0);
-  t.hertz = tav::cli::Number("hertz", text.substr(colon + 1), kAboveZero, std::nextafter(kRate / 2.0, 0.0));
+  t.seconds = Above0("seconds", text.substr(eq + 1, colon - eq - 1), 60.0, false);
+  t.hertz = Above0("hertz", text.substr(colon + 1), kRate / 2.0, true);
   return t;
 }
 
