@@ -48,12 +48,14 @@ struct Document {
     return {};
   }
 
-  // The tree as text again, prefixes and namespace declarations as written.
+  // The tree as text again. Namespace prefixes become apr's own (ns0, ns1..., all declared on
+  // the root): log4cxx reads local names only. (apr's "original prefixes" form crashes on a
+  // prefix declared below the root.)
   std::string Text() {
     apr_xml_quote_elem(pool.getAPRPool(), doc->root);
     const char* text = nullptr;
     apr_size_t size = 0;
-    apr_xml_to_text(pool.getAPRPool(), doc->root, APR_XML_X2T_PARSED, doc->namespaces, nullptr, &text, &size);
+    apr_xml_to_text(pool.getAPRPool(), doc->root, APR_XML_X2T_FULL_NS_LANG, doc->namespaces, nullptr, &text, &size);
     return text ? std::string(text) : std::string();
   }
 };
@@ -197,6 +199,11 @@ std::string LogConfiguration::Prepare(std::string_view xml, const fs::path& dir,
   } else {
     PlaceFilesUnder(doc, dir);
     out = doc.Text();
+    // apr's writer can give what its reader refuses (odd prefixes, names another encoding's
+    // table allowed): refused here, not after log4cxx was reset.
+    Document written;
+    if (std::string why = written.Parse(out); !why.empty())
+      return "the document cannot be rewritten with its files under the log folder: " + why;
   }
   return {};
 }
