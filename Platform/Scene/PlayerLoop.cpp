@@ -17,6 +17,32 @@ namespace plat {
 using detail::LifecycleAccess;
 using detail::Runtime;
 
+namespace {
+
+// Calls `fn` on every active and enabled component of the loaded scenes and the kept objects,
+// as they were when it began: a component a call destroys is skipped, one it adds is not called.
+template <class Fn>
+void Broadcast(Runtime& rt, const char* hook, Fn fn) {
+  std::vector<Weak<Component>> all;
+  auto collect = [&all](Scene* s) {
+    if (!s || !s->isLoaded()) return;
+    auto visit = [&all](const GameObject& g) {
+      for (std::size_t i = 0; i < g.componentCount(); ++i) {
+        Component* c = g.GetComponentAt(i);
+        if (c->isActiveAndEnabled()) all.push_back(MakeWeak(c));
+      }
+      return false;
+    };
+    for (std::size_t i = 0; i < s->rootCount(); ++i) s->GetRoot(i)->VisitTree(false, visit);
+  };
+  for (auto& s : rt.scenes) collect(s.get());
+  collect(rt.kept.get());
+  for (auto& h : all)
+    if (Component* c = h.get()) rt.Guard(*c, hook, [&] { fn(*c); });
+}
+
+}  // namespace
+
 namespace detail {
 
 void Runtime::StartPass() {
@@ -54,6 +80,10 @@ void Runtime::EndOfFrame() {
   for (std::size_t i = 0; i < delayed.size(); ++i)
     if (delayed[i].due <= now) EngineObject::Destroy(delayed[i].obj.get());
   std::erase_if(delayed, [now](const Delayed& d) { return d.due <= now || !d.obj; });
+  // Destroys asked for during the frame go first, so their OnDestroy runs in the scene they
+  // lived in; then the queued loads, whose builders and Awake calls may ask for more destroys,
+  // which the second pass runs so none waits a frame. Both passes leave holes and buried
+  // objects, so compacting and freeing come last.
   auto drain = [this] {
     for (std::size_t i = 0; i < deferred.size(); ++i) {
       EngineObject* o = deferred[i];  // a teardown may queue more; they run in this loop
@@ -86,22 +116,7 @@ void Runtime::FreeGraveyard() {
 void Runtime::DoQuit() {
   if (quit) return;
   quit = true;
-  std::vector<Weak<Component>> all;
-  auto collect = [&all](Scene* s) {
-    if (!s || !s->isLoaded()) return;
-    auto fn = [&all](const GameObject& g) {
-      for (std::size_t i = 0; i < g.componentCount(); ++i) {
-        Component* c = g.GetComponentAt(i);
-        if (c->isActiveAndEnabled()) all.push_back(MakeWeak(c));
-      }
-      return false;
-    };
-    for (std::size_t i = 0; i < s->rootCount(); ++i) s->GetRoot(i)->VisitTree(false, fn);
-  };
-  for (auto& s : scenes) collect(s.get());
-  collect(kept.get());
-  for (auto& h : all)
-    if (Component* c = h.get()) Guard(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+  Broadcast(*this, "OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 
   // Unload into a fresh empty scene, so that code run by OnDestroy still has a scene to use.
   auto fresh = std::make_unique<Scene>("Default");
@@ -219,43 +234,18 @@ void PlayerLoop::Quit() {
 bool PlayerLoop::isQuitting() { return Runtime::Get().quitRequested; }
 bool PlayerLoop::hasQuit() { return Runtime::Get().quit; }
 
-namespace {
-
-template <class Fn>
-void Broadcast(const char* hook, Fn fn) {
-  Runtime& rt = Runtime::Get();
-  std::vector<Weak<Component>> all;
-  auto collect = [&all](Scene* s) {
-    if (!s || !s->isLoaded()) return;
-    auto visit = [&all](const GameObject& g) {
-      for (std::size_t i = 0; i < g.componentCount(); ++i) {
-        Component* c = g.GetComponentAt(i);
-        if (c->isActiveAndEnabled()) all.push_back(MakeWeak(c));
-      }
-      return false;
-    };
-    for (std::size_t i = 0; i < s->rootCount(); ++i) s->GetRoot(i)->VisitTree(false, visit);
-  };
-  for (auto& s : rt.scenes) collect(s.get());
-  collect(rt.kept.get());
-  for (auto& h : all)
-    if (Component* c = h.get()) rt.Guard(*c, hook, [&] { fn(*c); });
-}
-
-}  // namespace
-
 void PlayerLoop::SetPaused(bool paused) {
   Runtime& rt = Runtime::Get();
   if (rt.paused == paused) return;
   rt.paused = paused;
-  Broadcast("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
+  Broadcast(rt, "OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void PlayerLoop::SetFocused(bool focused) {
   Runtime& rt = Runtime::Get();
   if (rt.focused == focused) return;
   rt.focused = focused;
-  Broadcast("OnApplicationFocus", [focused](Component& c) { c.OnApplicationFocus(focused); });
+  Broadcast(rt, "OnApplicationFocus", [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 bool PlayerLoop::isPaused() { return Runtime::Get().paused; }
