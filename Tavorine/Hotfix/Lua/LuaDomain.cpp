@@ -172,6 +172,9 @@ std::shared_ptr<LuaObject> LuaDomain::New(const LuaClass& c, std::span<const pla
 }
 
 int LuaDomain::Resolve(const LuaClass& c, std::string_view name, std::size_t arity, bool isStatic) {
+  // One generation for the whole domain, bumped by every method definition: an entry may come
+  // from a base class, so a definition on the base must empty its subclasses' caches too. The
+  // cached functions are registry references, released here so replaced ones can be collected.
   if (c.cacheGeneration != generation_) {
     for (auto* cache : {&c.methodCache, &c.staticCache})
       for (auto& [n, slots] : *cache)
@@ -182,6 +185,8 @@ int LuaDomain::Resolve(const LuaClass& c, std::string_view name, std::size_t ari
   }
   auto& cache = isStatic ? c.staticCache : c.methodCache;
   auto it = cache.find(name);
+  // A miss is cached too (LUA_NOREF): a method the module does not override costs one walk, not
+  // one per call; a later definition bumps the generation and so ends it.
   if (it != cache.end())
     for (const auto& [a, ref] : it->second)
       if (a == arity) return ref;
