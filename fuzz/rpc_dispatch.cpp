@@ -8,19 +8,9 @@ using namespace Tavorine::Sproto;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Quiet();
-  const rpctest::Schemas& s = rpctest::Schemas::Get();
-  static rpctest::C2S c2s;
-  static rpctest::S2C s2c;
-  SprotoRpc server{&c2s}, client{&s2c};
-  SprotoRpc::RpcRequest send = client.Attach(&c2s);
-  for (std::int64_t session : {1, 77}) send.Invoke(Message(s.chatRequest), session);
-  send.Invoke(Message(s.loginRequest), 2);
-  for (SprotoRpc* rpc : {&server, &client}) {
-    try {
-      SprotoRpc::RpcInfo info = rpc->Dispatch(fuzz::Bytes(data, size));
-      if (info.Response) info.Response(Message(s.chatResponse));
-    } catch (const SprotoError&) {
-    }
-  }
+  rpctest::RpcPair rpc;
+  rpc.OpenChats({1, 77});
+  rpc.send.Invoke(Message(rpctest::Schemas::Get().loginRequest), 2);
+  rpc.DispatchOnBothSides(fuzz::Bytes(data, size));
   return 0;
 }

@@ -2,18 +2,9 @@
 // doubles, binary): a value or SprotoError; a decoded Person re-encodes to a stable form.
 #include "../tests/Tavorine/Services/Net/Rpc/TestSchemas.h"
 #include "FuzzSupport.h"
-#include "Tavorine/Services/Net/Rpc/SprotoStream.h"
 
 using namespace Tavorine::Sproto;
-
-namespace {
-Bytes Encode(const SprotoTypeBase& m) {
-  SprotoStream s;
-  m.encode(s);
-  auto w = s.Written();
-  return Bytes(w.begin(), w.end());
-}
-}  // namespace
+using rpctest::Encode;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Quiet();

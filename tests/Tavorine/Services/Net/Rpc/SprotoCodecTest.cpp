@@ -14,13 +14,6 @@ using namespace rpctest;
 
 namespace {
 
-Bytes Encode(const SprotoTypeBase& m) {
-  SprotoStream s;
-  m.encode(s);
-  auto w = s.Written();
-  return Bytes(w.begin(), w.end());
-}
-
 Bytes Padded(Bytes b) {
   b.resize((b.size() + 7) / 8 * 8);
   return b;

@@ -14,13 +14,6 @@ using namespace rpctest;
 
 namespace {
 
-Bytes Encode(const SprotoTypeBase& m) {
-  SprotoStream s;
-  m.encode(s);
-  auto w = s.Written();
-  return Bytes(w.begin(), w.end());
-}
-
 Bytes Mutate(Bytes b, std::mt19937& rng) {
   auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(rng); };
   int ops = 1 + int(pick(3));
@@ -69,11 +62,8 @@ TEST(SprotoFuzz, MutatedMessagesFailCleanly) {
     for (const char* k : {"encoded", "packed", "message", "unpacked"})
       if (d->HasMember(k)) seeds.push_back(Hex((*d)[k].GetString()));
 
-  C2S c2s;
-  S2C s2c;
-  SprotoRpc server{&c2s}, client{&s2c};
-  SprotoRpc::RpcRequest send = client.Attach(&c2s);
-  for (std::int64_t session : {1, 77}) send.Invoke(Message(s.chatRequest), session);
+  RpcPair rpc;
+  rpc.OpenChats({1, 77});
 
   std::mt19937 rng(1234);
   int decoded = 0;
@@ -101,13 +91,7 @@ TEST(SprotoFuzz, MutatedMessagesFailCleanly) {
       SprotoPack::Unpack(in);
     } catch (const SprotoError&) {
     }
-    for (SprotoRpc* rpc : {&server, &client}) {
-      try {
-        SprotoRpc::RpcInfo info = rpc->Dispatch(in);
-        if (info.Response) info.Response(Message(s.chatResponse));
-      } catch (const SprotoError&) {
-      }
-    }
+    rpc.DispatchOnBothSides(in);
   }
   EXPECT_GT(decoded, 100);  // the mutations reach the decoder, not just its first check
   plat::Console::SetEcho(true);

@@ -41,13 +41,7 @@ std::unique_ptr<Message> Make(const Schema& s, const char* field, Value v) {
   return m;
 }
 
-// A client (receives S2C, sends C2S) and a server (receives C2S) over the same schema.
-struct RpcFixture : ::testing::Test {
-  S2C s2c;
-  C2S c2s;
-  SprotoRpc client{&s2c};
-  SprotoRpc::RpcRequest send = client.Attach(&c2s);
-  SprotoRpc server{&c2s};
+struct RpcFixture : ::testing::Test, RpcPair {
   const Schemas& s = Schemas::Get();
 };
 

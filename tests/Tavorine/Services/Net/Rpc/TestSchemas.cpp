@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Tavorine/Services/Net/Rpc/SprotoStream.h"
+
 using namespace Tavorine::Sproto;
 
 namespace rpctest {
@@ -54,6 +56,37 @@ C2S::C2S() {
     if (p.request) protocol_->SetRequest(p.tag, p.request->FullName(), maker(p.request));
     if (p.response) protocol_->SetResponse(p.tag, p.response->FullName(), maker(p.response));
   }
+}
+
+const C2S& C2S::Get() {
+  static const C2S table;
+  return table;
+}
+
+const S2C& S2C::Get() {
+  static const S2C table;
+  return table;
+}
+
+void RpcPair::OpenChats(std::initializer_list<std::int64_t> sessions) {
+  for (std::int64_t session : sessions) send.Invoke(Message(Schemas::Get().chatRequest), session);
+}
+
+void RpcPair::DispatchOnBothSides(std::span<const std::uint8_t> in) {
+  for (Tavorine::Sproto::SprotoRpc* rpc : {&server, &client}) {
+    try {
+      Tavorine::Sproto::SprotoRpc::RpcInfo info = rpc->Dispatch(in);
+      if (info.Response) info.Response(Message(Schemas::Get().chatResponse));
+    } catch (const Tavorine::Sproto::SprotoError&) {
+    }
+  }
+}
+
+Bytes Encode(const Tavorine::Sproto::SprotoTypeBase& m) {
+  Tavorine::Sproto::SprotoStream s;
+  m.encode(s);
+  auto w = s.Written();
+  return Bytes(w.begin(), w.end());
 }
 
 Bytes Hex(std::string_view hex) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "Tavorine/Services/Net/Rpc/Message.h"
 #include "Tavorine/Services/Net/Rpc/ProtocolBase.h"
 #include "Tavorine/Services/Net/Rpc/SprotoError.h"
+#include "Tavorine/Services/Net/Rpc/SprotoRpc.h"
 
 namespace rpctest {
 
@@ -50,9 +54,30 @@ struct Schemas {
 // The messages the client sends (and the server receives), with their answers.
 struct C2S : Tavorine::Sproto::ProtocolBase {
   C2S();
+  static const C2S& Get();  // process-lifetime, like a module's own table
 };
 // What the server pushes to the client: nothing in this schema.
-struct S2C : Tavorine::Sproto::ProtocolBase {};
+struct S2C : Tavorine::Sproto::ProtocolBase {
+  static const S2C& Get();
+};
+
+// A client (receives S2C, sends C2S) and a server (receives C2S) over the same schema.
+struct RpcPair {
+  const C2S& c2s = C2S::Get();
+  const S2C& s2c = S2C::Get();
+  Tavorine::Sproto::SprotoRpc client{&s2c};
+  Tavorine::Sproto::SprotoRpc::RpcRequest send = client.Attach(&c2s);
+  Tavorine::Sproto::SprotoRpc server{&c2s};
+
+  // Sends a chat request for each session, so that answers to them have a session to meet.
+  void OpenChats(std::initializer_list<std::int64_t> sessions);
+  // Received bytes dispatched on both sides, a request answered: each outcome is a dispatched
+  // message or a SprotoError (which is swallowed; anything else escapes).
+  void DispatchOnBothSides(std::span<const std::uint8_t> in);
+};
+
+// The bytes `m` encodes to.
+Bytes Encode(const Tavorine::Sproto::SprotoTypeBase& m);
 
 Bytes Hex(std::string_view hex);
 std::string ToHex(std::span<const std::uint8_t> b);
