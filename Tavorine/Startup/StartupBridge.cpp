@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 namespace {
 
@@ -24,14 +26,17 @@ NetworkSettings StartupBridge::CurrentNetworkSettings() { return S().net; }
 void StartupBridge::SetIntentSink(IntentSink sink) { S().intents = std::move(sink); }
 
 void StartupBridge::StartActivity(const Intent& intent) {
-  if (!S().intents) throw std::runtime_error("no Android runtime to open " + intent.uri);
+  if (!S().intents)
+    throw UnavailableError("no Android runtime to open " + intent.uri + " (the host sets one with StartupBridge::SetIntentSink)");
   S().intents(intent);
 }
 
 void StartupBridge::SetRestarter(Restarter r) { S().restarter = std::move(r); }
 
 void StartupBridge::Restart(const Intent& launch) {
-  if (!S().restarter) throw std::runtime_error("no Android runtime to restart " + launch.package);
+  if (!S().restarter)
+    throw UnavailableError("no Android runtime to restart " + launch.package +
+                           " (the host sets one with StartupBridge::SetRestarter)");
   S().restarter(launch);
 }
 

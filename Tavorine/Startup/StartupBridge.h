@@ -33,12 +33,12 @@ class StartupBridge {
   static NetworkSettings CurrentNetworkSettings();
 
   using IntentSink = std::function<void(const Intent&)>;
-  // Null restores the default (throws std::runtime_error).
+  // Null restores the default (throws UnavailableError, a std::runtime_error).
   static void SetIntentSink(IntentSink sink);
   static void StartActivity(const Intent& intent);
 
   // Starts the application anew from its launch intent (the package's own identifier and
-  // kFlagNewTaskClearTask). Null restores the default (throws std::runtime_error).
+  // kFlagNewTaskClearTask). Null restores the default (throws UnavailableError).
   using Restarter = std::function<void(const Intent& launch)>;
   static void SetRestarter(Restarter r);
   static void Restart(const Intent& launch);

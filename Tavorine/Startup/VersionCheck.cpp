@@ -6,6 +6,7 @@
 #include <rapidjson/writer.h>
 
 #include "Platform/Base/JsonParse.h"
+#include "Tavorine/Core/Errors.h"
 
 namespace Tavorine {
 
@@ -61,35 +62,35 @@ std::string VersionEndpoint(std::string_view setting) {
   std::string_view host = rest, port;
   if (rest.starts_with('[')) {  // an IPv6 literal
     const auto close = rest.find(']');
-    if (close == std::string_view::npos) throw std::invalid_argument("version server: unclosed '[' in \"" + std::string(setting) + "\"");
+    if (close == std::string_view::npos) throw ArgumentError("version server: unclosed '[' in \"" + std::string(setting) + "\"");
     host = rest.substr(0, close + 1);
     for (char c : host.substr(1, host.size() - 2))
       if (!(std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'))
-        throw std::invalid_argument("version server: \"" + std::string(setting) + "\" is not a host");
+        throw ArgumentError("version server: \"" + std::string(setting) + "\" is not a host");
     rest.remove_prefix(close + 1);
-    if (!rest.empty() && rest[0] != ':') throw std::invalid_argument("version server: \"" + std::string(setting) + "\" is not a host and port");
+    if (!rest.empty() && rest[0] != ':') throw ArgumentError("version server: \"" + std::string(setting) + "\" is not a host and port");
     port = rest.empty() ? rest : rest.substr(1);
-    if (!rest.empty() && port.empty()) throw std::invalid_argument("version server: an empty port in \"" + std::string(setting) + "\"");
+    if (!rest.empty() && port.empty()) throw ArgumentError("version server: an empty port in \"" + std::string(setting) + "\"");
   } else {
     if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
       host = rest.substr(0, colon);
       port = rest.substr(colon + 1);
-      if (port.empty()) throw std::invalid_argument("version server: an empty port in \"" + std::string(setting) + "\"");
+      if (port.empty()) throw ArgumentError("version server: an empty port in \"" + std::string(setting) + "\"");
     }
-    if (host.empty()) throw std::invalid_argument("version server: no host in \"" + std::string(setting) + "\"");
+    if (host.empty()) throw ArgumentError("version server: no host in \"" + std::string(setting) + "\"");
     for (char c : host)
       if (!HostChar(c))
-        throw std::invalid_argument("version server: \"" + std::string(setting) +
+        throw ArgumentError("version server: \"" + std::string(setting) +
                                     "\" is a host name or an http(s)://host[:port] address, nothing more");
   }
   if (!port.empty()) {
-    if (port.size() > 5) throw std::invalid_argument("version server: bad port in \"" + std::string(setting) + "\"");
+    if (port.size() > 5) throw ArgumentError("version server: bad port in \"" + std::string(setting) + "\"");
     long p = 0;
     for (char c : port) {
-      if (c < '0' || c > '9') throw std::invalid_argument("version server: bad port in \"" + std::string(setting) + "\"");
+      if (c < '0' || c > '9') throw ArgumentError("version server: bad port in \"" + std::string(setting) + "\"");
       p = p * 10 + (c - '0');
     }
-    if (p < 1 || p > 65535) throw std::invalid_argument("version server: bad port in \"" + std::string(setting) + "\"");
+    if (p < 1 || p > 65535) throw ArgumentError("version server: bad port in \"" + std::string(setting) + "\"");
   }
   std::string url = std::string(scheme) + "://" + std::string(host);
   if (!port.empty())

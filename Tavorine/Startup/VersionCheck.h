@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 
 inline constexpr std::string_view kCheckVersionPath = "/login/lran/checkversion.php";
@@ -28,9 +30,9 @@ struct CheckVisonResponse {
   std::string err;
 };
 
-class VersionAnswerError : public std::runtime_error {
+class VersionAnswerError : public detail::ErrorOver<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErrorOver::ErrorOver;
 };
 
 std::string WriteCheckVisonRequest(const CheckVisonRequest& r);
@@ -41,7 +43,7 @@ CheckVisonResponse ParseCheckVisonResponse(std::string_view text);
 
 // The endpoint for the version-server setting: a host name (plain HTTP to port 82, as the servers
 // expect), or "http://host[:port]" / "https://host[:port]" with an optional trailing '/'.
-// std::invalid_argument for anything else (a path, a query, credentials, an unfit host).
+// ArgumentError (std::invalid_argument) for anything else (a path, a query, credentials, an unfit host).
 std::string VersionEndpoint(std::string_view setting);
 
 }  // namespace Tavorine

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 
 namespace {
@@ -15,7 +17,7 @@ void SafeAreaBridge::SetSource(Source source) { Installed() = std::move(source);
 
 std::string SafeAreaBridge::getSafeAreaInsets() {
   const Source& s = Installed();
-  if (!s) throw std::runtime_error("com.plexa.androidplugin.BangUtils is not available on this platform");
+  if (!s) throw UnavailableError("com.plexa.androidplugin.BangUtils is not available on this platform");
   return s();
 }
 

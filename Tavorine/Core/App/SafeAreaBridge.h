@@ -10,7 +10,7 @@ namespace Tavorine {
 class SafeAreaBridge {
  public:
   using Source = std::function<std::string()>;
-  // An empty source restores the default, which throws std::runtime_error.
+  // An empty source restores the default, which throws UnavailableError (a std::runtime_error).
   static void SetSource(Source source);
   static std::string getSafeAreaInsets();
 };

@@ -8,6 +8,7 @@
 #include "Platform/Base/Console.h"
 #include "Platform/Prefs/PlayerPrefs.h"
 #include "Tavorine/Core/ClientPrefs/ClientPrefsKeyMaterial.h"
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Core/Text/InvariantNumbers.h"
 
 namespace Client::Utils {
@@ -106,7 +107,7 @@ std::string SecurePreferenceManager::EncryptAndSign(std::string_view plaintext, 
   try {
     return Seal(plaintext, dataType, encryptionKey_, signatureKey_);
   } catch (const std::exception& e) {
-    throw std::runtime_error("[SecurePreferenceManager] 加密失败: " + What(e));
+    throw Tavorine::CryptoError("[SecurePreferenceManager] 加密失败: " + What(e));
   }
 }
 
@@ -114,23 +115,23 @@ std::string SecurePreferenceManager::DecryptAndVerify(std::string_view encrypted
   openedWithLegacyKeys_ = false;
   if (debugMode_) return std::string(encryptedData);
   const auto parts = Split(encryptedData, '|');
-  if (parts.size() != 3) throw std::runtime_error("数据格式无效");
-  if (!Tavorine::ParseInt32(parts[2])) throw std::runtime_error("数据格式无效: " + std::string(parts[2]));
+  if (parts.size() != 3) throw Tavorine::FormatError("数据格式无效");
+  if (!Tavorine::ParseInt32(parts[2])) throw Tavorine::FormatError("数据格式无效: " + std::string(parts[2]));
   auto tag = crypto::Base64Decode(parts[0]);
   auto body = crypto::Base64Decode(parts[1]);
-  if (!tag || !body) throw std::runtime_error("数据格式无效: Base64");
+  if (!tag || !body) throw Tavorine::FormatError("数据格式无效: Base64");
   auto plain = crypto::OpenCbcHmac(encryptionKey_, signatureKey_, *body, *tag);
   if (!plain && legacyEncryptionKey_) {
     plain = crypto::OpenCbcHmac(*legacyEncryptionKey_, *legacySignatureKey_, *body, *tag);
     openedWithLegacyKeys_ = plain.has_value();
   }
-  if (!plain) throw std::runtime_error("数据完整性检查失败 - 检测到可能的篡改");
+  if (!plain) throw Tavorine::CryptoError("数据完整性检查失败 - 检测到可能的篡改");
   return std::string(plain->begin(), plain->end());
 }
 
 void SecurePreferenceManager::Store(const std::string& name, const std::string& entry) {
   PlayerPrefs::SetString(name, entry);
-  if (!PlayerPrefs::Save()) throw std::runtime_error("the preference store could not be saved");
+  if (!PlayerPrefs::Save()) throw Tavorine::StoreError("the preference store could not be saved");
 }
 
 bool SecurePreferenceManager::SetString(std::string_view key, std::string_view value, int dataType,
@@ -138,7 +139,7 @@ bool SecurePreferenceManager::SetString(std::string_view key, std::string_view v
   if (!initialized_) Initialize();
   const std::string name = StoredName(key, category);
   try {
-    if (!initialized_) throw std::runtime_error("not initialised");
+    if (!initialized_) throw Tavorine::StoreError("not initialised");
     std::string entry(ENCRYPTED_FLAG);
     entry += '|';
     entry += EncryptAndSign(value, dataType);
@@ -160,13 +161,13 @@ std::optional<std::string> SecurePreferenceManager::TryGetString(std::string_vie
     if (!PlayerPrefs::HasKey(key)) return std::nullopt;
     std::string entry = PlayerPrefs::GetString(key, "");
     if (!entry.starts_with(ENCRYPTED_FLAG)) return entry;  // an earlier build's plain value
-    if (!initialized_) throw std::runtime_error("not initialised");
-    if (entry.size() < kPrefixSize) throw std::runtime_error("解密失败: 数据格式无效");
+    if (!initialized_) throw Tavorine::StoreError("not initialised");
+    if (entry.size() < kPrefixSize) throw Tavorine::FormatError("解密失败: 数据格式无效");
     std::string value;
     try {
       value = DecryptAndVerify(std::string_view(entry).substr(kPrefixSize));
     } catch (const std::exception& e) {
-      throw std::runtime_error(std::string("解密失败: ") + e.what());
+      throw Tavorine::CryptoError(std::string("解密失败: ") + e.what());
     }
     // A value opened with an earlier build's stored keys is sealed with the derived ones.
     if (openedWithLegacyKeys_) {
@@ -193,7 +194,7 @@ int SecurePreferenceManager::GetInt(std::string_view key, int defaultValue) {
 void SecurePreferenceManager::DeleteKey(std::string_view key) {
   try {
     PlayerPrefs::DeleteKey(key);
-    if (!PlayerPrefs::Save()) throw std::runtime_error("the preference store could not be saved");
+    if (!PlayerPrefs::Save()) throw Tavorine::StoreError("the preference store could not be saved");
   } catch (const std::exception& e) {
     plat::Console::Error("[SecurePreferenceManager] 删除键失败 (" + std::string(key) + "): " + What(e));
   }
@@ -208,7 +209,7 @@ void SecurePreferenceManager::DeleteAll() {
     // legacy keys went with their entries.
     legacyEncryptionKey_.reset();
     legacySignatureKey_.reset();
-    if (!PlayerPrefs::Save()) throw std::runtime_error("the preference store could not be saved");
+    if (!PlayerPrefs::Save()) throw Tavorine::StoreError("the preference store could not be saved");
   } catch (const std::exception& e) {
     plat::Console::Error("[SecurePreferenceManager] 清空失败: " + What(e));
   }
@@ -233,9 +234,9 @@ bool SecurePreferenceManager::MigrateOldData(std::string_view oldKey, std::strin
     const std::string text = PlayerPrefs::GetString(oldKey, "");
     if (text.starts_with(ENCRYPTED_FLAG)) return true;
     const std::string name = newKeyPrefix.empty() ? std::string(oldKey) : StoredName(oldKey, newKeyPrefix);
-    if (!SetString(name, text, DataType::Normal, "")) throw std::runtime_error("the new entry " + name + " was not stored");
+    if (!SetString(name, text, DataType::Normal, "")) throw Tavorine::StoreError("the new entry " + name + " was not stored");
     PlayerPrefs::DeleteKey(oldKey);
-    if (!PlayerPrefs::Save()) throw std::runtime_error("the preference store could not be saved");
+    if (!PlayerPrefs::Save()) throw Tavorine::StoreError("the preference store could not be saved");
     return true;
   } catch (const std::exception& e) {
     plat::Console::Error("[SecurePreferenceManager] 迁移数据失败 (" + std::string(oldKey) + "): " + What(e));
@@ -254,9 +255,9 @@ bool SecurePreferenceManager::MigrateOldDataInt(std::string_view oldKey, std::st
     const int value = PlayerPrefs::GetInt(oldKey, 0);
     const std::string name = newKeyPrefix.empty() ? std::string(oldKey) : StoredName(oldKey, newKeyPrefix);
     if (!SetString(name, Tavorine::FormatInt32(value), DataType::Normal, ""))
-      throw std::runtime_error("the new entry " + name + " was not stored");
+      throw Tavorine::StoreError("the new entry " + name + " was not stored");
     PlayerPrefs::DeleteKey(oldKey);
-    if (!PlayerPrefs::Save()) throw std::runtime_error("the preference store could not be saved");
+    if (!PlayerPrefs::Save()) throw Tavorine::StoreError("the preference store could not be saved");
     return true;
   } catch (const std::exception& e) {
     plat::Console::Error("[SecurePreferenceManager] 迁移整数数据失败 (" + std::string(oldKey) + "): " + What(e));

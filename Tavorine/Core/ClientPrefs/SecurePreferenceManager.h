@@ -90,7 +90,7 @@ class SecurePreferenceManager {
 
  private:
   std::string EncryptAndSign(std::string_view plaintext, int dataType);
-  // Throws std::runtime_error with the reason the text does not open.
+  // Throws FormatError or CryptoError (std::runtime_error) with the reason the text does not open.
   std::string DecryptAndVerify(std::string_view encryptedData);
   std::string Seal(std::string_view plaintext, int dataType, const Tavorine::crypto::Digest& enc,
                    const Tavorine::crypto::Digest& mac);

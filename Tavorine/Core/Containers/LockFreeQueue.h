@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 
 template <class T>
@@ -78,7 +80,7 @@ class LockFreeQueue {
   };
 
   static std::int64_t CheckedPower(int e) {
-    if (e < 0 || e > 30) throw std::invalid_argument("LockFreeQueue: capacity power must be in [0, 30]");
+    if (e < 0 || e > 30) throw ArgumentError("LockFreeQueue: capacity power must be in [0, 30]");
     return PowerOfTwo(e);
   }
 

@@ -2,15 +2,30 @@
 
 #include <openssl/evp.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include "Platform/Base/Hex.h"
+#include "Tavorine/Core/Errors.h"
 
 namespace Tavorine::crypto {
 namespace {
+
+// Raises CryptoError with OpenSSL's own reason for the failure, when it gave one.
+[[noreturn]] void Fail(const char* what) {
+  std::string text = what;
+  if (const unsigned long code = ERR_peek_last_error()) {
+    char reason[256];
+    ERR_error_string_n(code, reason, sizeof reason);
+    text += std::string(": ") + reason;
+  }
+  ERR_clear_error();
+  throw CryptoError(text);
+}
 
 struct CtxFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
@@ -20,7 +35,7 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 CipherCtx NewCipher(const Digest& key, std::span<const std::uint8_t, 16> iv, bool encrypt) {
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
-    throw std::runtime_error("AES-256-CBC: cannot set up the cipher");
+    Fail("AES-256-CBC: cannot set up the cipher");
   return ctx;
 }
 
@@ -45,7 +60,7 @@ Digest Sha256(std::span<const std::uint8_t> data) {
   Digest d{};
   unsigned int n = 0;
   if (EVP_Digest(data.data(), data.size(), d.data(), &n, EVP_sha256(), nullptr) != 1 || n != d.size())
-    throw std::runtime_error("SHA-256 failed");
+    Fail("SHA-256 failed");
   return d;
 }
 
@@ -54,7 +69,7 @@ Digest HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_
   unsigned int n = 0;
   if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), d.data(), &n) ||
       n != d.size())
-    throw std::runtime_error("HMAC-SHA256 failed");
+    Fail("HMAC-SHA256 failed");
   return d;
 }
 
@@ -64,7 +79,7 @@ Bytes AesCbcEncrypt(const Digest& key, std::span<const std::uint8_t, 16> iv, std
   int n1 = 0, n2 = 0;
   if (EVP_CipherUpdate(ctx.get(), out.data(), &n1, plain.data(), static_cast<int>(plain.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), out.data() + n1, &n2) != 1)
-    throw std::runtime_error("AES-256-CBC encryption failed");
+    Fail("AES-256-CBC encryption failed");
   out.resize(static_cast<std::size_t>(n1 + n2));
   return out;
 }
@@ -76,15 +91,17 @@ std::optional<Bytes> AesCbcDecrypt(const Digest& key, std::span<const std::uint8
   Bytes out(cipher.size() + 16);
   int n1 = 0, n2 = 0;
   if (EVP_CipherUpdate(ctx.get(), out.data(), &n1, cipher.data(), static_cast<int>(cipher.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), out.data() + n1, &n2) != 1)
+      EVP_CipherFinal_ex(ctx.get(), out.data() + n1, &n2) != 1) {
+    ERR_clear_error();  // a wrong key or padding is an answer here, not a failure to report later
     return std::nullopt;
+  }
   out.resize(static_cast<std::size_t>(n1 + n2));
   return out;
 }
 
 void RandomBytes(std::span<std::uint8_t> out) {
   if (RAND_bytes(out.data(), static_cast<int>(out.size())) != 1)
-    throw std::runtime_error("the secure random source failed");
+    Fail("the secure random source failed");
 }
 
 std::string Base64Encode(std::span<const std::uint8_t> data) {

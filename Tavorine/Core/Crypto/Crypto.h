@@ -24,7 +24,7 @@ Bytes AesCbcEncrypt(const Digest& key, std::span<const std::uint8_t, 16> iv, std
 std::optional<Bytes> AesCbcDecrypt(const Digest& key, std::span<const std::uint8_t, 16> iv,
                                    std::span<const std::uint8_t> cipher);
 
-// Fills `out` from the cryptographic random source; throws std::runtime_error when it fails.
+// Fills `out` from the cryptographic random source; throws CryptoError when it fails.
 void RandomBytes(std::span<std::uint8_t> out);
 
 // Standard Base64 with "=" padding and no line breaks.

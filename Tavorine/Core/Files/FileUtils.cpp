@@ -12,6 +12,7 @@
 
 #include "Platform/App/Application.h"
 #include "Tavorine/Core/Crypto/Crypto.h"
+#include "Tavorine/Core/Errors.h"
 
 namespace fs = std::filesystem;
 
@@ -28,15 +29,15 @@ std::string FileUtils::GetFileMd5(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return "";
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+  if (!in) throw FileError(errno, std::generic_category(), "cannot read " + path);
   std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) throw std::runtime_error("MD5 unavailable");
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) throw CryptoError("MD5 unavailable: this OpenSSL offers no MD5 digest");
   std::vector<char> buf(1 << 16);
   while (in) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
     if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<std::size_t>(in.gcount()));
   }
-  if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path);
+  if (in.bad()) throw FileError(EIO, std::generic_category(), "cannot read " + path);
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
   EVP_DigestFinal_ex(ctx.get(), md, &n);

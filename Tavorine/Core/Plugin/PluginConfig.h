@@ -16,13 +16,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Core/Plugin/IPluginManager.h"
 
 namespace Tavorine {
 
-class PluginConfigError : public std::runtime_error {
+class PluginConfigError : public detail::ErrorOver<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErrorOver::ErrorOver;
 };
 
 class PluginConfig {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Platform/Base/Console.h"
+#include "Tavorine/Core/Errors.h"
 
 namespace Tavorine {
 
@@ -23,9 +24,9 @@ std::optional<std::string> RelativeToContent(std::string_view path, std::string_
 
 FileBytes ReadPlainFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "LoadFile " + path);
+  if (!in) throw FileError(errno ? errno : ENOENT, std::generic_category(), "LoadFile " + path);
   FileBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::system_error(EIO, std::generic_category(), "LoadFile " + path);
+  if (in.bad()) throw FileError(EIO, std::generic_category(), "LoadFile " + path);
   return bytes;
 }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 
 void AudioAnimCurve::Reflect(plat::TypeBuilder<AudioAnimCurve>& t) {
@@ -64,7 +66,7 @@ void AudioAnimCurve::SetCurves(std::vector<std::vector<float>> curves) {
   if (curves.size() > curveArray_.size()) curveArray_.resize(curves.size());
   for (size_t i = 0; i < curves.size(); ++i) {
     const auto& f = curves[i];
-    if (f.size() % 4 != 0) throw std::invalid_argument("AudioAnimCurve: a curve is not whole keyframes of 4 numbers");
+    if (f.size() % 4 != 0) throw ArgumentError("AudioAnimCurve: a curve is not whole keyframes of 4 numbers");
     std::vector<plat::Keyframe> k;
     for (size_t j = 0; j < f.size(); j += 4) k.emplace_back(f[j], f[j + 1], f[j + 2], f[j + 3]);
     curveArray_[i].Curve = plat::AnimationCurve(std::move(k));

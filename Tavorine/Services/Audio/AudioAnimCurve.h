@@ -48,7 +48,7 @@ class AudioAnimCurve : public plat::Behaviour {
   std::vector<std::string> keys() const;
   void SetKeys(std::vector<std::string> keys);
   std::vector<std::vector<float>> curves() const;
-  // std::invalid_argument when a list is not whole quadruples.
+  // ArgumentError (std::invalid_argument) when a list is not whole quadruples.
   void SetCurves(std::vector<std::vector<float>> curves);
 
  private:

@@ -67,7 +67,7 @@ struct AudioTables {
 
 class IDataService;
 
-// Reads the three tables through the data service. std::runtime_error naming the record and the
+// Reads the three tables through the data service. ContentError naming the record and the
 // fault for a configuration error (a group or sound name twice, a group link outside the group
 // table or twice, a factor list shorter than its group list). Rows that are unusable on their own
 // are logged and left out (see AudioTables::refused); the rest loads.
@@ -82,7 +82,7 @@ AudioTables ReadAudioTables(IDataService& data);
 //                    fadeInTime config3d channelKey]><channel audios="..."/></audio>
 //     </group></groups>
 //   </allconfigs>
-// std::runtime_error for a document that is not XML, a missing required attribute or a number
+// ContentError for a document that is not XML, a missing required attribute or a number
 // that does not read. A sound without the clips its mode needs is logged and kept.
 AudioTables ReadAudioXml(std::string_view utf8);
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Platform/Base/Console.h"
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Core/Interfaces/IDataService.h"
 #include "Tavorine/Services/Audio/AudioConfig.h"
 #include "Tavorine/Services/Audio/AudioRecords.h"
@@ -13,7 +14,7 @@ namespace {
 
 bool Bad(float v) { return std::isnan(v) || v < 0; }
 
-[[noreturn]] void Fault(const std::string& what) { throw std::runtime_error("Audio config: " + what); }
+[[noreturn]] void Fault(const std::string& what) { throw ContentError("Audio config: " + what); }
 
 EAudioMaxCountAction ToAction(std::int32_t v) {
   return v == 1 ? EAudioMaxCountAction::StopPrevious : EAudioMaxCountAction::DontPlay;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Platform/Base/Console.h"
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Core/Text/InvariantNumbers.h"
 #include "Tavorine/Services/Audio/AudioConfig.h"
 
@@ -12,7 +13,7 @@ namespace Tavorine {
 
 namespace {
 
-[[noreturn]] void Fault(const std::string& what) { throw std::runtime_error("AudioConfig.xml: " + what); }
+[[noreturn]] void Fault(const std::string& what) { throw ContentError("AudioConfig.xml: " + what); }
 
 std::string Required(const pugi::xml_node& n, const char* attr) {
   pugi::xml_attribute a = n.attribute(attr);

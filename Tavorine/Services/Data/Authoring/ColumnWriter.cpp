@@ -8,6 +8,7 @@
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/Guid.h"
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Services/Data/Sqlite/SqliteStatement.h"
 #include "Tavorine/Services/Data/Text/CellText.h"
 
@@ -85,11 +86,13 @@ ColumnWriter::ColumnWriter(std::string_view typeText) : typeText_(typeText) {
     bool elementKnown = false;
     element_ = KindOf(element, elementKnown);
     if (!elementKnown || element_ == Kind::Blob || element_ == Kind::Date || element_ == Kind::Guid)
-      throw std::runtime_error("unsupported list element type '" + elementText_ + "'");
+      throw ContentError("unsupported list element type '" + elementText_ +
+                         "': a list holds numbers, bool, string or TimeSpan");
     return;
   }
   if (typeText.empty() || typeText.find_first_of("<>[], ") != std::string_view::npos)
-    throw std::runtime_error("unsupported column type '" + typeText_ + "'");
+    throw ContentError("unsupported column type '" + typeText_ +
+                       "': use a number type, bool, string, DateTime, TimeSpan, Guid, byte[], List<T> or a structure name");
   kind_ = Kind::Json;  // a structure, written as JSON text
 }
 

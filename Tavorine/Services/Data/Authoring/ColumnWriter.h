@@ -9,7 +9,7 @@ class SqliteStatement;
 
 class ColumnWriter {
  public:
-  // std::runtime_error for a type text that names nothing storable.
+  // ContentError for a type text that names nothing storable.
   explicit ColumnWriter(std::string_view typeText);
 
   // The column's declared type in CREATE TABLE.

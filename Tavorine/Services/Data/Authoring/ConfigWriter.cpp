@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Tavorine/Core/Crypto/FileScrambler.h"
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Services/Data/Authoring/ColumnWriter.h"
 #include "Tavorine/Services/Data/Binary/BinaryTable.h"
 #include "Tavorine/Services/Data/Sqlite/SqlText.h"
@@ -19,7 +20,7 @@ void Replace(const fs::path& tmp, const fs::path& target) {
   fs::rename(tmp, target, ec);
   if (ec) {
     fs::remove(tmp, ec);
-    throw std::runtime_error("cannot replace " + target.string());
+    throw ContentError("cannot replace " + target.string());
   }
 }
 
@@ -27,7 +28,7 @@ void Replace(const fs::path& tmp, const fs::path& target) {
 
 void WriteBinaryTable(const SourceTable& table, const fs::path& binDir) {
   const std::string name = table.TableName();
-  if (!IsSafeName(name)) throw std::runtime_error("table name '" + name + "' must be letters, digits and '_'");
+  if (!IsSafeName(name)) throw ContentError("table name '" + name + "' must be letters, digits and '_'");
   auto bytes = EncodeBinaryTable(table.rows, table.columns.size());
   FileScrambler::Encrypt(bytes);
   fs::create_directories(binDir);
@@ -41,7 +42,7 @@ void WriteBinaryTable(const SourceTable& table, const fs::path& binDir) {
     if (!o) {
       std::error_code ec;
       fs::remove(tmp, ec);
-      throw std::runtime_error("cannot write " + tmp.string());
+      throw ContentError("cannot write " + tmp.string());
     }
   }
   Replace(tmp, target);
@@ -57,7 +58,7 @@ void WriteConfigDatabase(const std::vector<SourceTable>& tables, const fs::path&
     SqliteConnection db(tmp.string(), passPhrase, SqliteConnection::Mode::ReadWriteCreate);
     db.Exec("BEGIN");
     for (const SourceTable& t : tables) {
-      if (!IsSafeName(t.recordType)) throw std::runtime_error("record type '" + t.recordType + "' is not a safe name");
+      if (!IsSafeName(t.recordType)) throw ContentError("record type '" + t.recordType + "' is not a safe name");
       std::vector<ColumnWriter> cols;
       std::string create = "CREATE TABLE " + SqlText::QuoteIdentifier(t.recordType) + "(";
       std::string insert = "INSERT INTO " + SqlText::QuoteIdentifier(t.recordType) + " VALUES(";
@@ -65,7 +66,7 @@ void WriteConfigDatabase(const std::vector<SourceTable>& tables, const fs::path&
         try {
           cols.emplace_back(t.types[c]);
         } catch (const std::exception& e) {
-          throw std::runtime_error(t.recordType + "." + t.columns[c] + ": " + e.what());
+          throw ContentError(t.recordType + "." + t.columns[c] + ": " + e.what());
         }
         create += (c ? ", " : "") + SqlText::QuoteIdentifier(t.columns[c]) + " " + cols.back().SqlType();
         insert += c ? ",?" : "?";
@@ -81,7 +82,7 @@ void WriteConfigDatabase(const std::vector<SourceTable>& tables, const fs::path&
           try {
             cols[c].Bind(st, static_cast<int>(c + 1), t.rows[r][c]);
           } catch (const std::exception& e) {
-            throw std::runtime_error(t.recordType + " record " + std::to_string(r + 1) + " column " + t.columns[c] +
+            throw ContentError(t.recordType + " record " + std::to_string(r + 1) + " column " + t.columns[c] +
                                      ": " + e.what());
           }
         }

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 
-class CsvError : public std::runtime_error {
+class CsvError : public detail::ErrorOver<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErrorOver::ErrorOver;
 };
 
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text);

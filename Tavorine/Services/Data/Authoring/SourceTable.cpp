@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Services/Data/Authoring/Csv.h"
 
 namespace Tavorine {
@@ -20,7 +21,7 @@ bool IsSafeName(std::string_view name) {
 }
 
 SourceTable LoadCsvTable(const std::filesystem::path& file) {
-  auto fail = [&](const std::string& why) { return std::runtime_error(file.string() + ": " + why); };
+  auto fail = [&](const std::string& why) { return ContentError(file.string() + ": " + why); };
   std::ifstream in(file, std::ios::binary);
   if (!in) throw fail("cannot read");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

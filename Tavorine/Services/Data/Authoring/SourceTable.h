@@ -24,7 +24,7 @@ struct SourceTable {
 // Names that end up in paths and statements: letters, digits and '_' only.
 bool IsSafeName(std::string_view name);
 
-// std::runtime_error naming the file and what is wrong with it.
+// ContentError naming the file and what is wrong with it.
 SourceTable LoadCsvTable(const std::filesystem::path& file);
 // Every *.csv of `dir`, sorted by file name.
 std::vector<SourceTable> LoadCsvTables(const std::filesystem::path& dir);

@@ -11,12 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 
 // A file that is truncated or whose counts or indices point outside it.
-class BinaryTableError : public std::runtime_error {
+class BinaryTableError : public detail::ErrorOver<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErrorOver::ErrorOver;
 };
 
 // Rows of cell texts; equal texts share one pool entry.

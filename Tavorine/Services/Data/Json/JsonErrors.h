@@ -1,37 +1,39 @@
 #pragma once
-// Failures of the JSON document model.
+// Failures of the JSON document model, members of the framework's error family.
 #include <stdexcept>
 #include <string>
 
+#include "Tavorine/Core/Errors.h"
+
 namespace Tavorine {
 
-struct DocumentParseError : std::runtime_error {
-  DocumentParseError() : std::runtime_error("DocumentParseError") {}
+struct DocumentParseError : detail::ErrorOver<std::runtime_error> {
+  DocumentParseError() : ErrorOver("DocumentParseError") {}
 };
 
 // A value or view was used after its document was disposed (or the document object was reused).
-struct AlreadyDisposedDocumentError : std::runtime_error {
-  AlreadyDisposedDocumentError() : std::runtime_error("AlreadyDisposedDocumentError") {}
+struct AlreadyDisposedDocumentError : detail::ErrorOver<std::runtime_error> {
+  AlreadyDisposedDocumentError() : ErrorOver("AlreadyDisposedDocumentError") {}
 };
 
-struct InvalidPointerError : std::runtime_error {
-  explicit InvalidPointerError(const std::string& pointer) : std::runtime_error(pointer) {}
+struct InvalidPointerError : detail::ErrorOver<std::runtime_error> {
+  explicit InvalidPointerError(const std::string& pointer) : ErrorOver(pointer) {}
 };
 
-struct JsonInvalidOperation : std::logic_error {
-  using std::logic_error::logic_error;
+struct JsonInvalidOperation : detail::ErrorOver<std::logic_error> {
+  using ErrorOver::ErrorOver;
 };
-struct JsonInvalidCast : std::logic_error {
-  using std::logic_error::logic_error;
+struct JsonInvalidCast : detail::ErrorOver<std::logic_error> {
+  using ErrorOver::ErrorOver;
 };
-struct JsonKeyNotFound : std::out_of_range {
-  using std::out_of_range::out_of_range;
+struct JsonKeyNotFound : detail::ErrorOver<std::out_of_range> {
+  using ErrorOver::ErrorOver;
 };
-struct JsonIndexOutOfRange : std::out_of_range {
-  using std::out_of_range::out_of_range;
+struct JsonIndexOutOfRange : detail::ErrorOver<std::out_of_range> {
+  using ErrorOver::ErrorOver;
 };
-struct JsonDuplicateKey : std::invalid_argument {
-  using std::invalid_argument::invalid_argument;
+struct JsonDuplicateKey : detail::ErrorOver<std::invalid_argument> {
+  using ErrorOver::ErrorOver;
 };
 
 }  // namespace Tavorine

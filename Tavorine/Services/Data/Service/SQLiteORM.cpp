@@ -5,6 +5,7 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/Guid.h"
 #include "Platform/Runtime/Object.h"
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Services/Data/RcJson/RcJson.h"
 #include "Tavorine/Services/Data/Sqlite/SqlText.h"
 
@@ -63,7 +64,10 @@ void SQLiteORM::Build(std::string sql, std::span<const plat::Value> args) {
 }
 
 SQLiteORM& SQLiteORM::Bind(plat::Value value) {
-  if (value.IsNull()) plat::Console::Error("绑定参数错误");
+  // The null is still bound, as SQL NULL; the line names where, since "= ?" with it matches nothing.
+  if (value.IsNull())
+    plat::Console::Error("绑定参数错误: parameter " + std::to_string(bindings_.size() + 1) + " of \"" + commandText_ +
+                         "\" is null; pass a value, or test the column with IS NULL");
   bindings_.push_back(std::move(value));
   return *this;
 }
@@ -207,7 +211,9 @@ SQLiteORM::RowSequence SQLiteORM::ExecuteTable(std::string sql, std::span<const 
 const TableMapping::Column& SQLiteORM::ColumnOfResult(const SqliteStatement& st) const {
   const std::string_view name = st.ColumnName(0);
   const TableMapping::Column* c = mapType_->FindColumn(name);
-  if (!c) throw std::out_of_range("no member named like the result column " + std::string(name));
+  if (!c)
+    throw LookupError("no member named like the result column " + std::string(name) + " in " +
+                      mapType_->type.FullName() + " (select a column named as one of its members)");
   return *c;
 }
 

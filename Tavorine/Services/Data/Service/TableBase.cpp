@@ -6,6 +6,7 @@
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Guid.h"
 #include "Platform/Runtime/TypeOf.h"
+#include "Tavorine/Core/Errors.h"
 #include "Tavorine/Services/Data/RcJson/RcJson.h"
 #include "Tavorine/Services/Data/Text/CellText.h"
 
@@ -14,7 +15,7 @@ namespace Tavorine {
 TableBase::TableBase(const plat::Type& type, Instantiator make) : type_(type), make_(std::move(make)) {
   const std::string& name = type.Name();
   if (name.size() < 6)
-    throw std::invalid_argument("record type name '" + name + "' is too short to end in Define");
+    throw ArgumentError("record type name '" + name + "' is too short to end in Define");
   tableName_ = name.substr(0, name.size() - 6);
   props_ = PublicInstanceProperties(type);
   fields_ = PublicInstanceFields(type);

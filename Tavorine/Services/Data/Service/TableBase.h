@@ -36,7 +36,7 @@ class TableBase : public ITable {
   std::size_t RowCount() const { return rows_.Rows(); }
 
  protected:
-  // std::invalid_argument when the type's name is shorter than its 6-letter suffix "Define".
+  // ArgumentError (std::invalid_argument) when the type's name is shorter than its 6-letter suffix "Define".
   TableBase(const plat::Type& type, Instantiator make);
   // Concrete tables call this at the end of their constructor.
   void Load();

@@ -1,5 +1,7 @@
 #include "Tavorine/Services/Data/Sqlite/SqliteStatement.h"
 
+#include <string>
+
 #include "Tavorine/Services/Data/Sqlite/Sqlite.h"
 #include "Tavorine/Services/Data/Sqlite/SqliteError.h"
 
@@ -7,18 +9,24 @@ namespace Tavorine {
 
 void SqliteStatement::Finalizer::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
 
-void SqliteStatement::Check(int rc) const {
-  if (rc != SQLITE_OK) throw SqliteError(rc, sqlite3_errmsg(db_));
+void SqliteStatement::CheckBind(int rc, int pos) const {
+  if (rc == SQLITE_OK) return;
+  std::string what = sqlite3_errmsg(db_);
+  what += ": parameter " + std::to_string(pos);
+  if (const char* name = sqlite3_bind_parameter_name(stmt_.get(), pos)) what += std::string(" (") + name + ")";
+  what += " of \"" + std::string(Sql()) + "\", which has " +
+          std::to_string(sqlite3_bind_parameter_count(stmt_.get())) + " parameters (positions start at 1)";
+  throw SqliteError(rc, what);
 }
 
-void SqliteStatement::BindNull(int pos) { Check(sqlite3_bind_null(stmt_.get(), pos)); }
-void SqliteStatement::Bind(int pos, std::int64_t v) { Check(sqlite3_bind_int64(stmt_.get(), pos, v)); }
-void SqliteStatement::Bind(int pos, double v) { Check(sqlite3_bind_double(stmt_.get(), pos, v)); }
+void SqliteStatement::BindNull(int pos) { CheckBind(sqlite3_bind_null(stmt_.get(), pos), pos); }
+void SqliteStatement::Bind(int pos, std::int64_t v) { CheckBind(sqlite3_bind_int64(stmt_.get(), pos, v), pos); }
+void SqliteStatement::Bind(int pos, double v) { CheckBind(sqlite3_bind_double(stmt_.get(), pos, v), pos); }
 void SqliteStatement::Bind(int pos, std::string_view t) {
-  Check(sqlite3_bind_text64(stmt_.get(), pos, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  CheckBind(sqlite3_bind_text64(stmt_.get(), pos, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8), pos);
 }
 void SqliteStatement::BindBlob(int pos, std::span<const std::uint8_t> b) {
-  Check(sqlite3_bind_blob64(stmt_.get(), pos, b.data(), b.size(), SQLITE_TRANSIENT));
+  CheckBind(sqlite3_bind_blob64(stmt_.get(), pos, b.data(), b.size(), SQLITE_TRANSIENT), pos);
 }
 
 bool SqliteStatement::Step() {

@@ -56,7 +56,8 @@ class SqliteStatement {
   struct Finalizer {
     void operator()(sqlite3_stmt* s) const noexcept;
   };
-  void Check(int rc) const;
+  // Raises SqliteError for a failed bind, naming the parameter and the statement.
+  void CheckBind(int rc, int pos) const;
 
   sqlite3* db_;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;

@@ -240,7 +240,8 @@ TEST_F(SqliteFixture, ScalarAndSequenceQueriesBindTheirValues) {
   datatest::ConsoleCapture err(plat::LogType::Error);
   const Value none[] = {Value()};
   EXPECT_EQ(orm.ExecuteCol<int>(R"(SELECT weight FROM "ItemDefine" WHERE ID=?)", none), 0);
-  EXPECT_EQ(err.lines, (std::vector<std::string>{"绑定参数错误"}));
+  EXPECT_EQ(err.lines, (std::vector<std::string>{"绑定参数错误: parameter 1 of \"SELECT weight FROM \"ItemDefine\" WHERE ID=?\" "
+                                                 "is null; pass a value, or test the column with IS NULL"}));
 }
 
 // The content tool's two outputs read back as the same records.

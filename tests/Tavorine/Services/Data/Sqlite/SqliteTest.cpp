@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "Support/TempDir.h"
 #include "Tavorine/Services/Data/Sqlite/ConfigPassPhrase.h"
@@ -77,6 +78,45 @@ TEST(Sqlite, MissingTablesAndFilesAreEngineErrors) {
   EXPECT_THROW(SqliteConnection((dir / "missing.db").string(), kKey, Mode::ReadOnly), SqliteError);
   SqliteConnection created((dir / "new.db").string(), kKey, Mode::ReadWriteCreate);
   EXPECT_THROW(created.Prepare(SqlText::SelectAll("ItemDefine")), SqliteError);
+}
+
+// A bind that fails says which parameter of which statement, and how many it has.
+TEST(Sqlite, ABindOutOfRangeNamesTheParameterAndTheStatement) {
+  testsupport::TempDir dir;
+  SqliteConnection c(MakeDb(dir), kKey, Mode::ReadOnly);
+  struct Case {
+    const char* sql;
+    int pos;
+    const char* what;  // the end of the message
+  };
+  const Case cases[] = {
+      {"SELECT 1 WHERE 1=?", 2,
+       ": parameter 2 of \"SELECT 1 WHERE 1=?\", which has 1 parameters (positions start at 1)"},
+      {"SELECT 1 WHERE 1=:id", 0,
+       ": parameter 0 of \"SELECT 1 WHERE 1=:id\", which has 1 parameters (positions start at 1)"},
+  };
+  for (const Case& k : cases) {
+    auto st = c.Prepare(k.sql);
+    try {
+      st.Bind(k.pos, std::int64_t{1});
+      ADD_FAILURE() << k.sql;
+    } catch (const SqliteError& e) {
+      EXPECT_EQ(e.code(), SQLITE_RANGE);
+      EXPECT_TRUE(std::string_view(e.what()).ends_with(k.what)) << e.what();
+    }
+  }
+  // A named parameter is named: binding while the statement is mid-step is refused.
+  auto named = c.Prepare("SELECT 1 WHERE 1=:id");
+  named.Bind(1, std::int64_t{1});
+  ASSERT_TRUE(named.Step());
+  try {
+    named.Bind(1, std::int64_t{2});
+    ADD_FAILURE() << "bound mid-step";
+  } catch (const SqliteError& e) {
+    EXPECT_EQ(e.code(), SQLITE_MISUSE);
+    EXPECT_NE(std::string(e.what()).find(": parameter 1 (:id) of \"SELECT 1 WHERE 1=:id\""), std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(Sqlite, NamesAreQuotedSoTheyCannotChangeTheStatement) {
