@@ -1,8 +1,10 @@
 // links: tav_net_session
-// Packets per second from a loopback sender through the session, the frame splitter and the
-// receive queue to the main-thread callback, against a bare asio reader of the same stream that
-// counts frames on its completion thread. vs_bare_asio is the session's rate over the baseline's
-// (the pair runs one after the other in the same process).
+// Frames from loopback senders through the session, the frame splitter and the receive queue to
+// the main-thread callback, against bare asio readers of the same streams that count frames on
+// their completion threads. Both sides are connected once and take turns (bench/PairRatio.h, wall
+// clock: the work is spread over the socket threads and this one); one operation is one batch of
+// frames from every sender, delivered whole. rate_vs_bare is the session's rate over the bare
+// readers' (the inverse of ratio); the aim is at least 0.7.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,9 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,14 +22,13 @@
 
 #include <asio/ip/tcp.hpp>
 
+#include "PairRatio.h"
 #include "Platform/Base/Console.h"
 #include "Tavorine/Services/Net/Session/BytesProtocolResolver.h"
 #include "Tavorine/Services/Net/Session/NetIo.h"
 #include "Tavorine/Services/Net/Session/NetworkManager.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Accepts one connection and writes one batch of frames per request.
 class Sender {
@@ -100,20 +99,9 @@ class Sender {
   bool stop_ = false;
 };
 
-int FramesPerBatch(std::size_t payload) { return payload <= 64 ? 20000 : 2000; }
-
-std::map<std::pair<std::size_t, int>, double> baselineRate;  // by payload and client count
-
-void Report(benchmark::State& state, std::size_t payload, long long frames, double seconds, bool baseline,
-            int clients = 1) {
-  const double rate = frames / seconds;
-  state.SetItemsProcessed(frames);
-  state.SetBytesProcessed(frames * static_cast<long long>(payload + 2));
-  const auto key = std::make_pair(payload, clients);
-  if (baseline)
-    baselineRate[key] = rate;
-  else if (baselineRate.count(key))
-    state.counters["vs_bare_asio"] = rate / baselineRate[key];
+int FramesPerBatch(std::size_t payload, int clients) {
+  const int total = payload <= 64 ? 40000 : 4000;  // 2.6 MB / 16 MB per operation
+  return total / clients;
 }
 
 // A bare asio reader: frames counted as they complete, no ring, queue or main-thread hop.
@@ -150,142 +138,98 @@ struct BareReader {
   }
 };
 
-// One bare reader of the same stream as the session path below.
-void BM_BareAsio(benchmark::State& state) {
-  const auto payload = static_cast<std::size_t>(state.range(0));
-  const int batch = FramesPerBatch(payload);
-  Sender sender(payload, batch);
-  asio::io_context io;
-  BareReader r(io);
-  r.sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(sender.port())});
-  r.Read();
-  std::thread pool([&] { io.run(); });
-
-  long long target = 0;
-  const auto start = Clock::now();
-  for (auto _ : state) {
-    target += batch;
-    sender.Request();
-    while (r.frames.load(std::memory_order_acquire) < target) std::this_thread::yield();
-  }
-  const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-  Report(state, payload, target, secs, true);
-  std::error_code ignored;
-  r.sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-  io.stop();
-  pool.join();
-}
-
-// The session path: socket thread -> ring -> splitter -> queue -> NetworkManager::Update on this
-// thread, which hands at most 30 packets per pass to the callback; passes run back to back.
-void BM_Session(benchmark::State& state) {
-  const auto payload = static_cast<std::size_t>(state.range(0));
-  const int batch = FramesPerBatch(payload);
-  plat::Console::SetFilter(plat::LogType::Warning);
-  Sender sender(payload, batch);
-  long long frames = 0;
-  {
-    Tavorine::NetworkManager m;
-    m.receiveEventCallback_.Add([&](const Tavorine::Packet& p) {
-      benchmark::DoNotOptimize(p.data());
-      ++frames;
-    });
-    m.Connect("127.0.0.1", sender.port(), std::make_shared<Tavorine::BytesProtocolResolver>());
-    m.Update();  // enters Connected
-    long long target = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-      target += batch;
-      sender.Request();
-      while (frames < target) m.Update();
+// The bare side: one reader per client on a pool of as many threads as the session's.
+struct BareSide {
+  BareSide(std::size_t payload, int clients, int batch) : batch_(batch) {
+    for (int i = 0; i < clients; ++i) {
+      senders_.push_back(std::make_unique<Sender>(payload, batch));
+      readers_.push_back(std::make_unique<BareReader>(io_));
+      readers_.back()->sock.connect(
+          {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(senders_.back()->port())});
+      readers_.back()->Read();
     }
-    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-    Report(state, payload, target, secs, false);
+    for (int i = 0; i < Tavorine::NetIo::kDefaultThreads; ++i) pool_.emplace_back([this] { io_.run(); });
   }
-  plat::Console::SetFilter(plat::LogType::Log);
-}
-
-// Many clients, passes back to back: each pass runs every client's Update, which takes at most
-// 30 packets from its queue. With enough clients the rate shows the per-packet cost of the
-// hand-over (socket thread -> queue -> main thread) rather than the cap. The baseline is the
-// same number of bare asio readers on the same pool.
-constexpr int kClients = 16;
-
-void BM_BareAsioClients(benchmark::State& state) {
-  const auto payload = static_cast<std::size_t>(state.range(0));
-  const int batch = FramesPerBatch(payload) / 4;
-  std::vector<std::unique_ptr<Sender>> senders;
-  for (int i = 0; i < kClients; ++i) senders.push_back(std::make_unique<Sender>(payload, batch));
-  asio::io_context io;
-
-  std::vector<std::unique_ptr<BareReader>> readers;
-  for (int i = 0; i < kClients; ++i) {
-    readers.push_back(std::make_unique<BareReader>(io));
-    readers.back()->sock.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(senders[i]->port())});
-    readers.back()->Read();
+  ~BareSide() {
+    for (auto& r : readers_) {
+      std::error_code ignored;
+      r->sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    }
+    io_.stop();
+    for (auto& t : pool_) t.join();
   }
-  std::vector<std::thread> pool;
-  for (int i = 0; i < 2; ++i) pool.emplace_back([&] { io.run(); });  // as many threads as the session's pool
-  long long target = 0;
-  const auto start = Clock::now();
-  for (auto _ : state) {
-    target += batch;
-    for (auto& s : senders) s->Request();
-    for (auto& r : readers)
-      while (r->frames.load(std::memory_order_acquire) < target) std::this_thread::yield();
+  void Batch() {
+    target_ += batch_;
+    for (auto& s : senders_) s->Request();
+    for (auto& r : readers_)
+      while (r->frames.load(std::memory_order_acquire) < target_) std::this_thread::yield();
   }
-  const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-  Report(state, payload, target * kClients, secs, true, kClients);
-  for (auto& r : readers) {
-    std::error_code ignored;
-    r->sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-  }
-  io.stop();
-  for (auto& t : pool) t.join();
-}
 
-void BM_SessionClients(benchmark::State& state) {
-  const auto payload = static_cast<std::size_t>(state.range(0));
-  const int batch = FramesPerBatch(payload) / 4;
-  plat::Console::SetFilter(plat::LogType::Warning);
-  std::vector<std::unique_ptr<Sender>> senders;
-  for (int i = 0; i < kClients; ++i) senders.push_back(std::make_unique<Sender>(payload, batch));
-  long long frames = 0, passes = 0;
-  {
-    std::vector<std::unique_ptr<Tavorine::NetworkManager>> ms;
-    for (int i = 0; i < kClients; ++i) {
-      ms.push_back(std::make_unique<Tavorine::NetworkManager>());
-      ms.back()->receiveEventCallback_.Add([&](const Tavorine::Packet& p) {
+  int batch_;
+  long long target_ = 0;
+  std::vector<std::unique_ptr<Sender>> senders_;
+  asio::io_context io_;
+  std::vector<std::unique_ptr<BareReader>> readers_;
+  std::vector<std::thread> pool_;
+};
+
+// The session side: socket thread -> ring -> splitter -> queue -> NetworkManager::Update on this
+// thread, which hands at most 30 packets per pass to the callback; passes over every client run
+// back to back, so the rate shows the hand-over's cost rather than the per-frame cap.
+struct SessionSide {
+  SessionSide(std::size_t payload, int clients, int batch) : batch_(batch) {
+    for (int i = 0; i < clients; ++i) {
+      senders_.push_back(std::make_unique<Sender>(payload, batch));
+      ms_.push_back(std::make_unique<Tavorine::NetworkManager>());
+      ms_.back()->receiveEventCallback_.Add([this](const Tavorine::Packet& p) {
         benchmark::DoNotOptimize(p.data());
-        ++frames;
+        ++frames_;
       });
-      ms.back()->Connect("127.0.0.1", senders[i]->port(), std::make_shared<Tavorine::BytesProtocolResolver>());
-      ms.back()->Update();
+      ms_.back()->Connect("127.0.0.1", senders_.back()->port(), std::make_shared<Tavorine::BytesProtocolResolver>());
+      ms_.back()->Update();  // enters Connected
     }
-    long long target = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-      target += static_cast<long long>(batch) * kClients;
-      for (auto& s : senders) s->Request();
-      while (frames < target) {
-        for (auto& m : ms) m->Update();
-        ++passes;
-      }
+  }
+  void Batch() {
+    target_ += static_cast<long long>(batch_) * static_cast<long long>(ms_.size());
+    for (auto& s : senders_) s->Request();
+    while (frames_ < target_) {
+      for (auto& m : ms_) m->Update();
+      ++passes_;
     }
-    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-    Report(state, payload, target, secs, false, kClients);
-    state.counters["packets_per_pass"] = static_cast<double>(target) / static_cast<double>(passes);
+  }
+
+  int batch_;
+  long long target_ = 0, frames_ = 0, passes_ = 0;
+  std::vector<std::unique_ptr<Sender>> senders_;
+  std::vector<std::unique_ptr<Tavorine::NetworkManager>> ms_;  // destroyed before the senders
+};
+
+void BM_SessionVsBareAsio(benchmark::State& state) {
+  const auto payload = static_cast<std::size_t>(state.range(0));
+  const int clients = static_cast<int>(state.range(1));
+  const int batch = FramesPerBatch(payload, clients);
+  plat::Console::SetFilter(plat::LogType::Warning);
+  {
+    BareSide bare(payload, clients, batch);
+    SessionSide session(payload, clients, batch);
+    benchpair::RunWall(state, [&] { session.Batch(); }, [&] { bare.Batch(); }, 31, 1e6);
+    const double framesPerOp = double(batch) * clients;
+    state.counters["rate_vs_bare"] = state.counters["base_ns"] / state.counters["ours_ns"];
+    state.counters["session_Mpps"] = framesPerOp / state.counters["ours_ns"] * 1e3;
+    state.counters["bare_Mpps"] = framesPerOp / state.counters["base_ns"] * 1e3;
+    state.counters["packets_per_pass"] = double(session.target_) / double(session.passes_) / clients;
   }
   plat::Console::SetFilter(plat::LogType::Log);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BareAsioClients)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SessionClients)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_BareAsioClients)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SessionClients)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_BareAsio)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareAsio)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionVsBareAsio)
+    ->ArgNames({"payload", "clients"})
+    ->Args({64, 1})
+    ->Args({64, 16})
+    ->Args({4096, 1})
+    ->Args({4096, 16})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
