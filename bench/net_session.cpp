@@ -116,6 +116,7 @@ struct BareReader {
   void Read() {
     sock.async_read_some(asio::buffer(buf), [this](std::error_code ec, std::size_t n) {
       if (ec) return;
+      long long done = 0;  // published once per read: the waiting thread polls `frames`
       for (std::size_t i = 0; i < n;) {
         const std::size_t take = std::min(need - have, n - i);
         if (inHeader) std::copy_n(buf.data() + i, take, hdr + have);
@@ -125,14 +126,15 @@ struct BareReader {
         if (inHeader) {
           need = static_cast<std::size_t>(hdr[0] << 8 | hdr[1]);
           inHeader = need == 0;
-          if (inHeader) frames.fetch_add(1, std::memory_order_release), need = 2;
+          if (inHeader) ++done, need = 2;
         } else {
-          frames.fetch_add(1, std::memory_order_release);
+          ++done;
           inHeader = true;
           need = 2;
         }
         have = 0;
       }
+      frames.store(frames.load(std::memory_order_relaxed) + done, std::memory_order_release);
       Read();
     });
   }

@@ -24,6 +24,10 @@ void ClientSession::OnReadBatch(std::span<Packet> packets) {
   if (auto q = tcpNetworkQueue_.lock()) q->PushReceivePackets(packets);
 }
 
+void ClientSession::OnReadStaged(std::vector<Packet>& packets, std::size_t count) {
+  if (auto q = tcpNetworkQueue_.lock()) q->PushReceiveBatch(packets, count);
+}
+
 void ClientSession::OnConnected() {
   if (auto q = tcpNetworkQueue_.lock()) q->PushNetworkStateEvent(NETWORK_STATE::CONNECT);
 }

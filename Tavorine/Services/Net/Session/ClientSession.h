@@ -22,6 +22,7 @@ class ClientSession final : public IClientSession {
   const std::shared_ptr<TCPSession>& TcpSession() const override { return tcpSession_; }
   void OnRead(Packet packet) override;
   void OnReadBatch(std::span<Packet> packets) override;
+  void OnReadStaged(std::vector<Packet>& packets, std::size_t count) override;
   void OnConnected() override;
   void OnDisconnected() override;
   void Send(std::span<const std::uint8_t> packet) override;

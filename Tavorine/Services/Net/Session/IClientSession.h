@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "Tavorine/Core/Types/Packet.h"
 
@@ -21,6 +22,12 @@ class IClientSession {
   // storage (for the caller to reuse); their contents are unspecified afterwards.
   virtual void OnReadBatch(std::span<Packet> packets) {
     for (Packet& p : packets) OnRead(std::move(p));
+  }
+  // The same for the first `count` packets of a vector the caller keeps for its next read: the
+  // receiver may take the vector whole and leave another in its place. The vector's size and
+  // contents are unspecified afterwards; only that it holds storage to reuse.
+  virtual void OnReadStaged(std::vector<Packet>& packets, std::size_t count) {
+    OnReadBatch({packets.data(), count});
   }
   virtual void OnConnected() = 0;
   virtual void OnDisconnected() = 0;

@@ -42,17 +42,26 @@ void NetworkManager::Send(std::span<const std::uint8_t> packet) {
 }
 
 void NetworkManager::Update() {
-  const std::shared_ptr<NetworkSyncQueue> q = networkSyncQueue_;
+  NetworkSyncQueue* const q = networkSyncQueue_.get();
   if (!q) return;
+  // A queue replaced during the pass stays alive until the outermost pass ends.
+  struct Pass {
+    NetworkManager& m;
+    ~Pass() {
+      if (--m.passDepth_ == 0) m.retiredQueues_.clear();
+    }
+  } pass{*this};
+  ++passDepth_;
   if (q->HasNetworkStateEvent())
     if (auto e = q->PopNetworkStateEvent()) SwitchStateHandle(*e);
   // A callback that connects anew drops this queue; its packets belong to the old connection.
   // Packets are handed over in place: no copy, and their storage goes back to the socket side.
-  for (int taken = 0; taken < TCPCommon::PACKET_PROCESS_PERFRAME && q == networkSyncQueue_ &&
-                      q->TakeReceivePacket([this](const Packet& p) { OnReceive(p); });
+  for (int taken = 0; taken < TCPCommon::PACKET_PROCESS_PERFRAME && q == networkSyncQueue_.get() &&
+                      q->TakeReceivePacket([this](const Packet& p) { receiveEventCallback_.Raise(receiveSnapshot_, p); });
        ++taken) {
   }
-  if (auto cs = clientSession_) cs->Update();
+  // The client session's Update reaches no callback, so it cannot be replaced while it runs.
+  if (clientSession_) clientSession_->Update();
 }
 
 void NetworkManager::SwitchStateHandle(NETWORK_STATE state) {
@@ -83,6 +92,7 @@ void NetworkManager::SettingConnector(const std::string& host, int port, std::sh
 
 void NetworkManager::OnConnnectComplete(const std::shared_ptr<TCPSession>& tcpSession) {
   auto q = std::make_shared<NetworkSyncQueue>();
+  if (passDepth_ > 0 && networkSyncQueue_) retiredQueues_.push_back(std::move(networkSyncQueue_));
   clientSession_ = ClientSession::Create(tcpSession, q, protocolResolver_);
   networkSyncQueue_ = std::move(q);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Tavorine/Services/Net/Session/CallbackList.h"
 #include "Tavorine/Services/Net/Session/IClientSession.h"
@@ -75,6 +76,9 @@ class NetworkManager {
   std::string ip_;
   std::int32_t port_ = 0;
   NETWORK_STATE tcpState_ = NETWORK_STATE::CONNECT;
+  int passDepth_ = 0;  // Update passes in progress (a callback may run one)
+  std::vector<std::shared_ptr<NetworkSyncQueue>> retiredQueues_;
+  CallbackList<const Packet&>::Snapshot receiveSnapshot_;
 };
 
 }  // namespace Tavorine

@@ -33,6 +33,10 @@ class NetworkSyncQueue {
   // One read's packets at once, in order. Each is swapped with a free slot, so the caller's
   // vectors come back holding storage to reuse (their contents are unspecified).
   void PushReceivePackets(std::span<Packet> packets);
+  // The first `count` packets of `packets`, in order. When nothing waits on the socket side the
+  // vector is taken whole and `packets` comes back holding that side's free slots (their contents
+  // unspecified), so a read's hand-over costs the same however many packets it cut.
+  void PushReceiveBatch(std::vector<Packet>& packets, std::size_t count);
 
   // Main thread.
   std::optional<Packet> PopReceivePacket();
@@ -56,6 +60,7 @@ class NetworkSyncQueue {
 
  private:
   void Append(Packet& packet) PLAT_REQUIRES(locker);
+  void Grow(std::size_t adding) PLAT_REQUIRES(locker);
   bool Refill();
   std::optional<Packet> TakeFromProducerSide();
   void MarkTaken() { taken_.store(taken_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }

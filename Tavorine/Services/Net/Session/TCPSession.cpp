@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <typeinfo>
 
 #include "Platform/Base/Console.h"
+#include "Tavorine/Services/Net/Session/BytesProtocolResolver.h"
 #include "Tavorine/Services/Net/Session/TCPCommon.h"
 #include "Platform/Base/Hex.h"
 
@@ -32,9 +34,33 @@ const char* StateName(TCPSession::SESSION_STATE s) {
   return "?";
 }
 
-}  // namespace
+// Cuts the whole frames at the front of seg into staged[count...] (slots keep their storage;
+// a splitter's own packet in `scratch` is moved, not copied) and returns the bytes they used.
+template <class CutFn>
+std::size_t CutFrames(std::span<const std::uint8_t> seg, CutFn&& cut, std::vector<Packet>& staged, std::size_t& count,
+                      Packet& scratch) {
+  std::size_t p = 0;
+  while (p < seg.size()) {
+    const std::size_t r = seg.size() - p;
+    int size = 0;
+    const std::optional<std::span<const std::uint8_t>> payload = cut(seg.subspan(p), size);
+    if (!payload) break;
+    if (size < 1 || static_cast<std::size_t>(size) > r) {
+      plat::Console::Warning("frame splitter reported " + std::to_string(size) + " bytes for a segment of " +
+                             std::to_string(r) + "; packet ignored");
+      break;
+    }
+    if (count == staged.size()) staged.emplace_back();
+    Packet& slot = staged[count++];
+    if (payload->data() == scratch.data() && payload->size() == scratch.size())
+      slot.swap(scratch);
+    else
+      slot.assign(payload->begin(), payload->end());
+    p += static_cast<std::size_t>(size);
+  }
+  return p;
+}
 
-namespace {
 const std::size_t kReceiveRingBytes = static_cast<std::size_t>(CircularBuffer::PowerOfTwo(TCPCommon::RECV_BUFFERQUEUE_POWER));
 }
 
@@ -169,39 +195,32 @@ TCPSession::Pass TCPSession::OnProcessReceive(std::size_t bytes) {
 
 TCPSession::Pass TCPSession::SplitFrames(const std::shared_ptr<IClientSession>& cs) {
   std::uint8_t* const base = readQueueBuffer_.data();
-  std::size_t p = 0, r = receiveStored_;
-  while (r > 0 && cs && protocolResolver_) {
-    int size = 0;
-    std::optional<std::span<const std::uint8_t>> payload =
-        protocolResolver_->PacketProtocolView({base + p, r}, size, splitScratch_);
-    if (!payload) break;
-    if (size < 1 || static_cast<std::size_t>(size) > r) {
-      plat::Console::Warning("frame splitter reported " + std::to_string(size) + " bytes for a segment of " +
-                             std::to_string(r) + "; packet ignored");
-      break;
+  const std::span<const std::uint8_t> seg(base, receiveStored_);
+  std::size_t used = 0;
+  if (cs && protocolResolver_) {
+    IProtocolResolver* const r = protocolResolver_.get();
+    if (typeid(*r) == typeid(BytesProtocolResolver)) {
+      used = CutFrames(
+          seg, [](std::span<const std::uint8_t> s, int& size) { return BytesProtocolResolver::Cut(s, size); }, staged_,
+          stagedCount_, splitScratch_);
+    } else {
+      Packet& scratch = splitScratch_;
+      used = CutFrames(
+          seg, [r, &scratch](std::span<const std::uint8_t> s, int& size) { return r->PacketProtocolView(s, size, scratch); },
+          staged_, stagedCount_, splitScratch_);
     }
-    Stage(*payload);
-    r -= static_cast<std::size_t>(size);
-    p += static_cast<std::size_t>(size);
   }
-  if (p > 0 && r > 0) std::memmove(base, base + p, r);
-  receiveStored_ = r;
+  const std::size_t rest = receiveStored_ - used;
+  if (used > 0 && rest > 0) std::memmove(base, base + used, rest);
+  receiveStored_ = rest;
   return receiveStored_ == kReceiveRingBytes - 1 ? Pass::Overflow : Pass::Next;
-}
-
-void TCPSession::Stage(std::span<const std::uint8_t> payload) {
-  if (stagedCount_ == staged_.size()) staged_.emplace_back();
-  Packet& slot = staged_[stagedCount_++];
-  if (payload.data() == splitScratch_.data() && payload.size() == splitScratch_.size())
-    slot.swap(splitScratch_);  // a splitter's own packet: moved, not copied
-  else
-    slot.assign(payload.begin(), payload.end());
 }
 
 void TCPSession::FlushStaged(const std::shared_ptr<IClientSession>& cs) {
   if (stagedCount_ == 0) return;
-  if (cs) cs->OnReadBatch({staged_.data(), stagedCount_});
-  stagedCount_ = 0;
+  const std::size_t n = stagedCount_;
+  stagedCount_ = 0;  // the vector may come back holding other slots
+  if (cs) cs->OnReadStaged(staged_, n);
 }
 
 // ---- sending ----

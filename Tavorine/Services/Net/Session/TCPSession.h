@@ -59,7 +59,6 @@ class TCPSession : public std::enable_shared_from_this<TCPSession> {
   void OnReceiveCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);
   Pass OnProcessReceive(std::size_t bytes) PLAT_REQUIRES(receiveLock_);
   Pass SplitFrames(const std::shared_ptr<IClientSession>& cs) PLAT_REQUIRES(receiveLock_);
-  void Stage(std::span<const std::uint8_t> payload) PLAT_REQUIRES(receiveLock_);
   void FlushStaged(const std::shared_ptr<IClientSession>& cs) PLAT_REQUIRES(receiveLock_);
   void SendFlushLocked() PLAT_REQUIRES(sendingBufferLock_);
   void OnSendCompleted(const LinkPtr& l, const std::error_code& ec, std::size_t bytes);

@@ -253,3 +253,66 @@ TEST(NetworkManager, NewManagerIgnoresEverythingButConnect) {
   EXPECT_EQ(r.m.tcpState(), NETWORK_STATE::CONNECT);
   EXPECT_FALSE(r.log.Has("断网"));
 }
+
+// A packet callback that changes the callback list and connects anew: the pass ends on the old
+// queue (kept alive while its packet is being handled), the new callback gets the new link's
+// packets, and the removed one is never called again.
+TEST(NetworkManager, ACallbackThatConnectsAnewEndsThePassOnTheOldQueue) {
+  Bytes first;
+  for (int i = 0; i < 5; ++i) Append(first, Frame("a" + std::to_string(i)));
+  LoopbackServer a([first](Peer& p) {
+    p.Send(first);
+    Bytes ignored;
+    p.RecvUntilClosed(ignored, 10000ms);
+  });
+  LoopbackServer b([](Peer& p) {
+    p.Send(Frame("b0"));
+    Bytes ignored;
+    p.RecvUntilClosed(ignored, 10000ms);
+  });
+  Rig r;
+  r.Connect(a.port());
+  ASSERT_TRUE(WaitFor([&] { return r.m.networkSyncQueue() && r.m.networkSyncQueue()->ReceivePending() == 5; }));
+  std::vector<std::string> seen;
+  int first_id = 0;
+  first_id = r.m.receiveEventCallback_.Add([&](const Packet& p) {
+    seen.push_back("old " + Text(p));
+    r.m.receiveEventCallback_.Remove(first_id);
+    r.m.receiveEventCallback_.Add([&](const Packet& q) { seen.push_back("new " + Text(q)); });
+    r.Connect(b.port());
+  });
+  const NetworkSyncQueue* old = r.m.networkSyncQueue().get();
+  r.m.Update();
+  EXPECT_NE(r.m.networkSyncQueue().get(), old);
+  EXPECT_EQ(seen, std::vector<std::string>{"old a0"});
+  EXPECT_EQ(r.Take(), (std::vector<std::string>{"ConnectComplete 0", "packet a0"}));
+  ASSERT_TRUE(r.PumpUntil([&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen[1], "new b0");
+}
+
+// Raising through a kept snapshot sees every change made before the raise, also changes made by
+// a callback of the raise in progress, whose own list stays alive until it returns.
+TEST(CallbackList, SnapshotRaisesFollowEveryChange) {
+  CallbackList<int> list;
+  CallbackList<int>::Snapshot snap;
+  std::vector<std::string> calls;
+  list.Raise(snap, 0);  // empty
+  const int a = list.Add([&](int v) { calls.push_back("a" + std::to_string(v)); });
+  list.Raise(snap, 1);
+  int b = 0;
+  b = list.Add([&](int v) {
+    calls.push_back("b" + std::to_string(v));
+    if (v != 2) return;
+    list.Remove(b);  // b's own function must survive the nested raise below
+    list.Remove(a);
+    list.Add([&](int w) { calls.push_back("c" + std::to_string(w)); });
+    list.Raise(snap, 20);
+    calls.push_back("b still running");
+  });
+  list.Raise(snap, 2);
+  list.Raise(snap, 3);
+  list.Remove(1000);  // unknown id: the list is unchanged in content
+  list.Raise(snap, 4);
+  list.Raise(5);  // the plain raise sees the same list
+  EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "b2", "c20", "b still running", "c3", "c4", "c5"}));
+}

@@ -214,3 +214,81 @@ TEST(NetworkStateQueue, ConcurrentProducersNeverOverwrite) {
   EXPECT_EQ(taken[1], kEach);
   EXPECT_EQ(ring.Pop(), std::nullopt);
 }
+
+// Whole-vector hand-overs: taken whole when the socket side is empty, appended behind waiting
+// packets otherwise; either way the order, the growth rule (as if pushed one by one) and the
+// storage recycling hold.
+TEST(NetworkSyncQueue, StagedBatchesTradeVectorsAndKeepTheRules) {
+  NetworkSyncQueue q, oneByOne;
+  std::vector<Packet> staged;
+  std::uint32_t pushed = 0, next = 0;
+  auto stage = [&](std::size_t n) {
+    if (staged.size() < n) staged.resize(n);
+    for (std::size_t i = 0; i < n; ++i, ++pushed) {
+      const std::uint8_t b[4] = {std::uint8_t(pushed >> 24), std::uint8_t(pushed >> 16), std::uint8_t(pushed >> 8),
+                                 std::uint8_t(pushed)};
+      staged[i].assign(b, b + 4);
+    }
+    q.PushReceiveBatch(staged, n);
+  };
+  auto push = [&](std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) oneByOne.PushReceivePacket(Numbered(pushed + std::uint32_t(i)));
+    stage(n);
+    EXPECT_EQ(q.ReceiveCapacityPower(), oneByOne.ReceiveCapacityPower()) << "after " << pushed;
+  };
+  auto takeAll = [&] {
+    while (q.TakeReceivePacket([&](const Packet& p) { ASSERT_EQ(Number(p), next++); })) {
+    }
+  };
+  push(3);  // empty socket side: traded whole
+  push(2);  // behind three waiting
+  push(0);  // nothing
+  push(250);  // crosses 255 pending
+  push(1);
+  EXPECT_EQ(q.ReceiveCapacityPower(), 9);
+  push(1300);  // two doublings in one batch
+  EXPECT_EQ(q.ReceiveCapacityPower(), 11);
+  EXPECT_EQ(q.ReceivePending(), pushed);
+  takeAll();
+  EXPECT_EQ(next, pushed);
+
+  for (int i = 0; i < 4; ++i) {
+    stage(40);
+    stage(40);
+    takeAll();
+  }
+  testsupport::StartCountingAllocations();
+  for (int i = 0; i < 4; ++i) {
+    stage(40);  // traded whole
+    stage(40);  // appended
+    takeAll();
+  }
+  EXPECT_EQ(testsupport::StopCountingAllocations(), 0);
+  EXPECT_EQ(next, pushed);
+}
+
+// A socket thread handing over its staged vector as the session does, while the main thread
+// takes in place.
+TEST(NetworkSyncQueue, ConcurrentStagedBatchesAndInPlaceTakes) {
+  NetworkSyncQueue q;
+  constexpr std::uint32_t kPackets = 60000;
+  std::thread producer([&] {
+    std::vector<Packet> staged;
+    for (std::uint32_t i = 0; i < kPackets;) {
+      const std::size_t n = 1 + i % 7;
+      if (staged.size() < n) staged.resize(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        const Packet p = Numbered(i++);
+        staged[k].assign(p.begin(), p.end());
+      }
+      q.PushReceiveBatch(staged, n);
+    }
+  });
+  std::uint32_t next = 0;
+  bool ordered = true;
+  while (next < kPackets)
+    q.TakeReceivePacket([&](const Packet& p) { ordered &= Number(p) == next++; });
+  producer.join();
+  EXPECT_TRUE(ordered);
+  EXPECT_FALSE(q.HasReceivePacket());
+}
