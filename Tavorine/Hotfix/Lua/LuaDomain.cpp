@@ -116,6 +116,7 @@ void LuaDomain::Open() {
   *static_cast<LuaDomain**>(lua_getextraspace(L_)) = this;  // coroutines inherit it
   lua_atpanic(L_, Panic);
   lua_setwarnf(L_, Warn, &warnPending_);
+  lua_pushcfunction(L_, lua::MessageHandler);  // kHandlerSlot, for good
   lua::StackGuard guard(L_);
   lua_pushcfunction(L_, OpenLibs);
   lua::ProtectedCall(L_, 0, 0);
@@ -221,8 +222,23 @@ plat::Value LuaDomain::CallResolved(int fn, const LuaObject* self, std::span<con
 
 void LuaDomain::CallResolvedInto(int fn, const LuaObject* self, std::span<const plat::Value> args,
                                  plat::Value* result) {
-  // Without arguments the call needs three slots (handler, function, self); Lua keeps
-  // LUA_MINSTACK (20) free for the host at its base level and at every C function's entry.
+  // While no function runs on the main stack (a call from the host's frame), the handler waits in
+  // its slot; a call made from inside one (Lua -> host -> Lua) pushes its own.
+  lua_Debug running;
+  if (args.empty() && lua_getstack(L_, 0, &running) == 0) {
+    // The per-frame case: nothing here can fail before the call, and a failed call has already
+    // taken the function, self and the error off the stack when it throws.
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, fn);
+    if (self) lua_rawgeti(L_, LUA_REGISTRYINDEX, self->Ref());
+    lua::ProtectedCall(L_, self ? 1 : 0, result ? 1 : 0, kHandlerSlot);
+    if (result) {
+      lua::StackGuard pop(L_, lua_gettop(L_) - 1);
+      if (lua_type(L_, -1) != LUA_TNIL) *result = ReadValue(L_, -1);
+    }
+    return;
+  }
+  // Lua keeps LUA_MINSTACK (20) free for the host at its base level and at every C function's
+  // entry, enough for the handler, function and self.
   if (!args.empty() && !lua_checkstack(L_, int(args.size()) + 5))
     throw ScriptError("too many arguments for the Lua stack");
   int handler = lua::PushHandler(L_);

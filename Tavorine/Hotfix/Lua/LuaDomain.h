@@ -44,6 +44,10 @@ class LuaDomain final : public plat::Object, public std::enable_shared_from_this
   LuaDomain& operator=(const LuaDomain&) = delete;
 
   lua_State* State() const { return L_; }
+  // The main stack's lowest slot holds the message handler for the calls the host starts while no
+  // function runs on it; between host calls the stack is back at this level.
+  static constexpr int kHandlerSlot = 1;
+  static constexpr int kBaseTop = kHandlerSlot;
   const std::string& Assembly() const { return assembly_; }
   std::uint64_t Serial() const { return serial_; }
 

@@ -125,7 +125,7 @@ TEST_F(InterpreterTest, HostExceptionsCrossLuaWithTheirType) {
 }
 
 // The per-frame form that wants no result runs the same method, keeps errors, and leaves the
-// stack as it found it; an unknown method is no call, as with Invoke.
+// stack at its base level (the message handler's slot); an unknown method is no call, as with Invoke.
 TEST_F(InterpreterTest, CallsThatWantNoResult) {
   LoadModule();
   auto hero = Hero();
@@ -135,7 +135,7 @@ TEST_F(InterpreterTest, CallsThatWantNoResult) {
   hero->InvokeNoResult("Name", {});  // a result nobody wants
   hero->InvokeNoResult("NoSuchMethod", {});
   EXPECT_THROW(hero->InvokeNoResult("Throw", {Value(counter)}), plat::InvalidOperationError);
-  EXPECT_EQ(lua_gettop(app.Domain()->State()), 0);
+  EXPECT_EQ(lua_gettop(app.Domain()->State()), Tavorine::LuaDomain::kBaseTop);
   EXPECT_EQ(hero->Invoke("Name", {}), Value("hero Ann"));
 }
 
@@ -148,7 +148,7 @@ TEST_F(InterpreterTest, NestedErrorsUnwindEachSideCleanly) {
   } catch (const Tavorine::ScriptError& e) {
     EXPECT_NE(std::string(e.what()).find("deep failure"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(lua_gettop(app.Domain()->State()), 0);
+  EXPECT_EQ(lua_gettop(app.Domain()->State()), Tavorine::LuaDomain::kBaseTop);
   EXPECT_EQ(Hero()->Invoke("Name", {}), Value("hero Ann"));
 }
 
