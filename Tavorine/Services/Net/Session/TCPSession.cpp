@@ -34,6 +34,26 @@ const char* StateName(TCPSession::SESSION_STATE s) {
   return "?";
 }
 
+// Most frames are small and a slot usually has their size already: copy without the library
+// call for up to 64 bytes, in overlapping 16- and 8-byte moves.
+inline void CopyInto(Packet& slot, std::span<const std::uint8_t> from) {
+  const std::size_t n = from.size();
+  if (slot.size() != n) slot.resize(n);
+  std::uint8_t* d = slot.data();
+  const std::uint8_t* s = from.data();
+  if (n > 64) {
+    std::memcpy(d, s, n);
+  } else if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(d + i, s + i, 16);
+    std::memcpy(d + n - 16, s + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
+
 // Cuts the whole frames at the front of seg into staged[count...] (slots keep their storage;
 // a splitter's own packet in `scratch` is moved, not copied) and returns the bytes they used.
 template <class CutFn>
@@ -55,7 +75,7 @@ std::size_t CutFrames(std::span<const std::uint8_t> seg, CutFn&& cut, std::vecto
     if (payload->data() == scratch.data() && payload->size() == scratch.size())
       slot.swap(scratch);
     else
-      slot.assign(payload->begin(), payload->end());
+      CopyInto(slot, *payload);
     p += static_cast<std::size_t>(size);
   }
   return p;
