@@ -136,6 +136,21 @@ TEST_F(InterpreterTest, CallsThatWantNoResult) {
   hero->InvokeNoResult("NoSuchMethod", {});
   EXPECT_THROW(hero->InvokeNoResult("Throw", {Value(counter)}), plat::InvalidOperationError);
   EXPECT_EQ(lua_gettop(app.Domain()->State()), Tavorine::LuaDomain::kBaseTop);
+  // Without arguments from the host's frame the handler in the base slot reports the error, and
+  // the failed call leaves nothing behind either way.
+  for (int i = 0; i < 2; ++i) {
+    try {
+      if (i == 0)
+        hero->InvokeNoResult("Broken", {});
+      else
+        hero->Invoke("Broken", {});
+      ADD_FAILURE() << "no error";
+    } catch (const Tavorine::ScriptError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("broken without arguments"));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("traceback"));
+    }
+    EXPECT_EQ(lua_gettop(app.Domain()->State()), Tavorine::LuaDomain::kBaseTop);
+  }
   EXPECT_EQ(hero->Invoke("Name", {}), Value("hero Ann"));
 }
 

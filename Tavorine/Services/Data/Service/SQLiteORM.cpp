@@ -1,5 +1,7 @@
 #include "Tavorine/Services/Data/Service/SQLiteORM.h"
 
+#include <optional>
+
 #include "Platform/Base/Console.h"
 #include "Platform/Runtime/DateTime.h"
 #include "Platform/Runtime/Errors.h"
@@ -95,39 +97,35 @@ std::vector<const TableMapping::Column*> SQLiteORM::MapColumns(const SqliteState
 
 namespace {
 
-// Writes the column into the field at `at`, a NULL leaving it as it is.
-void ReadDirect(SqliteStatement& st, int i, TableMapping::Direct direct, void* at) {
+std::optional<SqliteStatement::FieldRead::As> ReadAs(TableMapping::Direct d) {
   using D = TableMapping::Direct;
-  switch (direct) {
-    case D::Int32: st.IntIfPresent(i, *static_cast<std::int32_t*>(at)); return;
-    case D::Int64: st.Int64IfPresent(i, *static_cast<std::int64_t*>(at)); return;
-    case D::Bool: {
-      std::int32_t v;
-      if (st.IntIfPresent(i, v)) *static_cast<bool*>(at) = v == 1;
-      return;
-    }
-    case D::Double: st.DoubleIfPresent(i, *static_cast<double*>(at)); return;
-    case D::Single: {
-      double v;
-      if (st.DoubleIfPresent(i, v)) *static_cast<float*>(at) = static_cast<float>(v);
-      return;
-    }
-    case D::Text: {
-      std::string_view v;
-      if (st.TextIfPresent(i, v)) static_cast<std::string*>(at)->assign(v);
-      return;
-    }
-    case D::None: return;
+  using As = SqliteStatement::FieldRead::As;
+  switch (d) {
+    case D::Int32: return As::Int32;
+    case D::Int64: return As::Int64;
+    case D::Bool: return As::Bool;
+    case D::Double: return As::Double;
+    case D::Single: return As::Single;
+    case D::Text: return As::Text;
+    case D::None: break;
   }
+  return std::nullopt;
 }
 
 void MakePlan(const std::vector<const TableMapping::Column*>& cols, plat::Object& record, SQLiteORM::FieldPlan& plan) {
   plan.type = &record.GetType();
-  plan.offsets.assign(cols.size(), -1);
+  plan.direct.clear();
+  plan.throughSetter.clear();
   auto* base = reinterpret_cast<char*>(&record);
   for (std::size_t i = 0; i < cols.size(); ++i) {
-    if (!cols[i] || cols[i]->direct == TableMapping::Direct::None) continue;
-    if (void* at = cols[i]->member->address(record)) plan.offsets[i] = static_cast<char*>(at) - base;
+    if (!cols[i]) continue;
+    const int c = static_cast<int>(i);
+    if (const auto as = ReadAs(cols[i]->direct))
+      if (void* at = cols[i]->member->address(record)) {
+        plan.direct.push_back({c, *as, static_cast<char*>(at) - base});
+        continue;
+      }
+    plan.throughSetter.push_back(c);
   }
 }
 
@@ -136,20 +134,30 @@ void MakePlan(const std::vector<const TableMapping::Column*>& cols, plat::Object
 plat::Value SQLiteORM::ReadRecord(SqliteStatement& st, const std::vector<const TableMapping::Column*>& cols,
                                   FieldPlan& plan) {
   plat::Value record = conn_->Make()(mapType_->type);
-  plat::Object* object = record.ObjectOrBridge();
-  if (object && plan.type != &object->GetType()) MakePlan(cols, *object, plan);
-  auto* base = reinterpret_cast<char*>(object);
-  for (std::size_t i = 0; i < cols.size(); ++i) {
-    const TableMapping::Column* col = cols[i];
-    if (!col) continue;
-    const int c = static_cast<int>(i);
-    if (object && plan.offsets[i] >= 0) {
-      ReadDirect(st, c, col->direct, base + plan.offsets[i]);
-      continue;
-    }
+  auto setColumn = [&](int c) {
+    const TableMapping::Column* col = cols[static_cast<std::size_t>(c)];
     plat::Value v = Read(st, c, st.ColumnType(c), col->kind, *col->type);
     if (!v.IsNull()) col->member->Set(record, v);
+  };
+  plat::Object* object = record.ObjectOrBridge();
+  if (!object) {
+    for (std::size_t i = 0; i < cols.size(); ++i)
+      if (cols[i]) setColumn(static_cast<int>(i));
+    return record;
   }
+  if (plan.type != &object->GetType()) MakePlan(cols, *object, plan);
+  // Column order is kept: the plain fields before each setter column are written first.
+  auto* base = reinterpret_cast<char*>(object);
+  const std::span<const SqliteStatement::FieldRead> direct(plan.direct);
+  std::size_t d = 0;
+  for (int c : plan.throughSetter) {
+    std::size_t e = d;
+    while (e < direct.size() && direct[e].column < c) ++e;
+    st.ReadFields(direct.subspan(d, e - d), base);
+    d = e;
+    setColumn(c);
+  }
+  st.ReadFields(direct.subspan(d), base);
   return record;
 }
 

@@ -45,7 +45,8 @@ class SQLiteORM {
   // first record of a statement and reused while the records' type stays the same.
   struct FieldPlan {
     const plat::Type* type = nullptr;
-    std::vector<std::ptrdiff_t> offsets;  // per result column; -1: through the member's setter
+    std::vector<SqliteStatement::FieldRead> direct;  // by column
+    std::vector<int> throughSetter;                 // the other mapped columns, ascending
   };
 
   explicit SQLiteORM(OrmConnection& conn) : conn_(&conn) {}

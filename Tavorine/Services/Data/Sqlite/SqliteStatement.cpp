@@ -95,6 +95,33 @@ bool SqliteStatement::TextIfPresent(int i, std::string_view& out) const {
   return true;
 }
 
+void SqliteStatement::ReadFields(std::span<const FieldRead> reads, char* base) const {
+  using As = FieldRead::As;
+  for (const FieldRead& r : reads) {
+    void* at = base + r.offset;
+    switch (r.as) {
+      case As::Int32: IntIfPresent(r.column, *static_cast<std::int32_t*>(at)); break;
+      case As::Int64: Int64IfPresent(r.column, *static_cast<std::int64_t*>(at)); break;
+      case As::Bool: {
+        std::int32_t v;
+        if (IntIfPresent(r.column, v)) *static_cast<bool*>(at) = v == 1;
+        break;
+      }
+      case As::Double: DoubleIfPresent(r.column, *static_cast<double*>(at)); break;
+      case As::Single: {
+        double v;
+        if (DoubleIfPresent(r.column, v)) *static_cast<float*>(at) = static_cast<float>(v);
+        break;
+      }
+      case As::Text: {
+        std::string_view v;
+        if (TextIfPresent(r.column, v)) static_cast<std::string*>(at)->assign(v);
+        break;
+      }
+    }
+  }
+}
+
 void SqliteStatement::Finalize() { stmt_.reset(); }
 
 }  // namespace Tavorine

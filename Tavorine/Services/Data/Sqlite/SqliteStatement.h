@@ -1,5 +1,6 @@
 #pragma once
 // One prepared statement; finalized when the object goes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -48,6 +49,17 @@ class SqliteStatement {
   bool Int64IfPresent(int i, std::int64_t& out) const;
   bool DoubleIfPresent(int i, double& out) const;
   bool TextIfPresent(int i, std::string_view& out) const;  // valid until the next step
+
+  // A row's plain fields in one call: each read writes its column into base + offset (Bool: an
+  // integer 1 is true; Single: the double narrowed; Text: a std::string), a NULL leaving the field
+  // as it is.
+  struct FieldRead {
+    enum class As : std::uint8_t { Int32, Int64, Bool, Double, Single, Text };
+    int column;
+    As as;
+    std::ptrdiff_t offset;
+  };
+  void ReadFields(std::span<const FieldRead> reads, char* base) const;
 
   // Finalizes now (also done by the destructor).
   void Finalize();

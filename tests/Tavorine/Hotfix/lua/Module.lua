@@ -28,6 +28,7 @@ function Hero:Name() return "hero " .. tostring(self.name) end
 function Hero:Name(prefix) return prefix .. " " .. tostring(self.name) end
 function Hero:ToString() return "Hero<" .. tostring(self.name) .. ">" end
 function Hero:Fail(message) error(message) end
+function Hero:Broken() error("broken without arguments") end
 function Hero:Echo(v) return v end
 function Hero:IsNil(v) return v == nil end
 function Hero:Created() return Hero.created end
