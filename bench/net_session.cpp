@@ -177,7 +177,8 @@ struct BareSide {
 
 // The session side: socket thread -> ring -> splitter -> queue -> NetworkManager::Update on this
 // thread, which hands at most 30 packets per pass to the callback; passes over every client run
-// back to back, so the rate shows the hand-over's cost rather than the per-frame cap.
+// back to back, so the rate shows the hand-over's cost rather than the per-frame cap. A pass that
+// finds nothing yields, as the bare side's wait does.
 struct SessionSide {
   SessionSide(std::size_t payload, int clients, int batch) : batch_(batch) {
     for (int i = 0; i < clients; ++i) {
@@ -195,8 +196,10 @@ struct SessionSide {
     target_ += static_cast<long long>(batch_) * static_cast<long long>(ms_.size());
     for (auto& s : senders_) s->Request();
     while (frames_ < target_) {
+      const long long before = frames_;
       for (auto& m : ms_) m->Update();
       ++passes_;
+      if (frames_ == before) std::this_thread::yield();  // nothing yet: wait as the bare side waits
     }
   }
 
