@@ -224,9 +224,11 @@ TCPSession::Pass TCPSession::SplitFrames(const std::shared_ptr<IClientSession>& 
           seg, [](std::span<const std::uint8_t> s, int& size) { return BytesProtocolResolver::Cut(s, size); }, staged_,
           stagedCount_, splitScratch_);
     } else {
-      Packet& scratch = splitScratch_;
+      // The splitter runs inside CutFrames, under this function's lock; a pointer, since the thread-safety
+      // analysis cannot see that a lambda runs only there.
+      Packet* const scratch = &splitScratch_;
       used = CutFrames(
-          seg, [r, &scratch](std::span<const std::uint8_t> s, int& size) { return r->PacketProtocolView(s, size, scratch); },
+          seg, [r, scratch](std::span<const std::uint8_t> s, int& size) { return r->PacketProtocolView(s, size, *scratch); },
           staged_, stagedCount_, splitScratch_);
     }
   }
