@@ -88,6 +88,14 @@ class LuaCallbacks : public ListTest {
     app.reset();
     ListTest::TearDown();
   }
+  // A copy of the sample content's list window template.
+  static plat::GameObject* SampleListWindow() {
+    std::ifstream in(TAV_SAMPLE_LIST_WINDOW);
+    std::stringstream json;
+    json << in.rdbuf();
+    const std::unique_ptr<plat::Prefab> prefab = plat::ReadTemplate(json.str(), "ui/ListWindow");
+    return plat::Instantiate(*prefab);
+  }
   plat::Value Call(std::string_view method, const plat::ArgList& args = {}) {
     return app->InvokeStatic("Game.Events", method, args);
   }
@@ -129,11 +137,7 @@ TEST_F(LuaCallbacks, EventDataIsReadDuringTheCallbackOnly) {
 }
 
 TEST_F(LuaCallbacks, TheSampleListWindowFillsAThousandRecordsFoundByName) {
-  std::ifstream in(TAV_SAMPLE_LIST_WINDOW);
-  std::stringstream json;
-  json << in.rdbuf();
-  const std::unique_ptr<plat::Prefab> prefab = plat::ReadTemplate(json.str(), "ui/ListWindow");
-  plat::GameObject* window = plat::Instantiate(*prefab);
+  plat::GameObject* window = SampleListWindow();
   ASSERT_NE(window, nullptr);
   const std::string report =
       Call("FillWindow", {plat::Value(plat::MakeWeak(window)), plat::Value(1000)}).As<std::string>();
@@ -158,11 +162,7 @@ TEST_F(LuaCallbacks, AfterTheInterpreterSetUpTheListAndTriggerCallbacksAreTaken)
   auto* listener = view->AddComponent<Client::UIClickListener>();
   EXPECT_NO_THROW(Call("Hook", {plat::Value(plat::MakeWeak(trigger)), plat::Value(plat::MakeWeak(listener)),
                                 plat::Value(plat::MakeWeak(list))}));
-  std::ifstream in(TAV_SAMPLE_LIST_WINDOW);
-  std::stringstream json;
-  json << in.rdbuf();
-  const std::unique_ptr<plat::Prefab> prefab = plat::ReadTemplate(json.str(), "ui/ListWindow");
-  plat::GameObject* window = plat::Instantiate(*prefab);
+  plat::GameObject* window = SampleListWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(Call("FillWindow", {plat::Value(plat::MakeWeak(window)), plat::Value(1000)}).As<std::string>(),
             "ListWindow(Clone) Row 2 10 false nil nil");
