@@ -4,6 +4,7 @@
 
 #include "Client/Toolkit/Masks/PolygonImage.h"
 #include "Client/World/ClientUtils.h"
+#include "FakeServices.h"
 #include "Platform/Animation/Skeleton.h"
 #include "Platform/Render/SpriteRenderer.h"
 #include "Platform/UI/RectTransform.h"
@@ -24,24 +25,7 @@ class PendingAssets : public Tavorine::Module, public Tavorine::IAssetService {
 
  public:
   static void Reflect(plat::TypeBuilder<PendingAssets>& t) { t.Implements<Tavorine::IAssetService>(); }
-  struct Handle : Tavorine::IAsset {
-    std::string key;
-    std::shared_ptr<plat::EngineObject> object;
-    const std::string& assetName() const override { return key; }
-    plat::Scene* scene() const override { return nullptr; }
-    void UnloadScene() override {}
-    void* asset(const std::type_info& t) const override {
-      if (!object) return nullptr;
-      if (t == typeid(plat::Sprite)) return dynamic_cast<plat::Sprite*>(object.get());
-      if (t == typeid(plat::SkeletonDataAsset)) return dynamic_cast<plat::SkeletonDataAsset*>(object.get());
-      if (t == typeid(plat::EngineObject)) return object.get();
-      return nullptr;
-    }
-    void Attack(plat::EngineObject*) override {}
-    void Release() override {}
-    void Retain() override {}
-    int Process() override { return 0; }
-  };
+  using Handle = worldtest::ObjectAsset;
   struct Request {
     std::shared_ptr<Handle> handle;
     AssetCallback done;

@@ -1,8 +1,12 @@
 #pragma once
 // Stand-ins of the framework services the world map calls, for tests.
+#include <memory>
+#include <string>
 #include <string_view>
 
+#include "Platform/Animation/Skeleton.h"
 #include "Platform/Runtime/TypeBuilder.h"
+#include "Platform/UI/Image.h"
 #include "Tavorine/Core/Interfaces/IAssetService.h"
 #include "Tavorine/Core/Plugin/Module.h"
 
@@ -15,6 +19,26 @@ class NullAssets : public Tavorine::Module, public Tavorine::IAssetService {
  public:
   static void Reflect(plat::TypeBuilder<NullAssets>& t) { t.Implements<Tavorine::IAssetService>(); }
   void SetOBBPath(std::string_view) override {}
+};
+
+// A loaded asset holding one object: a sprite, skeleton data or any other engine object.
+struct ObjectAsset : Tavorine::IAsset {
+  std::string key;
+  std::shared_ptr<plat::EngineObject> object;
+  const std::string& assetName() const override { return key; }
+  plat::Scene* scene() const override { return nullptr; }
+  void UnloadScene() override {}
+  void* asset(const std::type_info& t) const override {
+    if (!object) return nullptr;
+    if (t == typeid(plat::Sprite)) return dynamic_cast<plat::Sprite*>(object.get());
+    if (t == typeid(plat::SkeletonDataAsset)) return dynamic_cast<plat::SkeletonDataAsset*>(object.get());
+    if (t == typeid(plat::EngineObject)) return object.get();
+    return nullptr;
+  }
+  void Attack(plat::EngineObject*) override {}
+  void Release() override {}
+  void Retain() override {}
+  int Process() override { return 0; }
 };
 
 }  // namespace worldtest

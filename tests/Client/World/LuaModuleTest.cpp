@@ -72,6 +72,7 @@ TEST_F(LuaModule, AnUnknownMemberIsAnError) {
 #include "Client/Toolkit/Language/LanguageText.h"
 #include "Client/Toolkit/Masks/PolygonImage.h"
 #include "Platform/Animation/Animator.h"
+#include "FakeServices.h"
 #include "Platform/Animation/Skeleton.h"
 #include "Platform/Render/SpriteRenderer.h"
 #include "Platform/UI/LayoutElement.h"
@@ -88,22 +89,7 @@ class InstantAssets : public Tavorine::Module, public Tavorine::IAssetService {
 
  public:
   static void Reflect(plat::TypeBuilder<InstantAssets>& t) { t.Implements<Tavorine::IAssetService>(); }
-  struct Handle : Tavorine::IAsset {
-    std::string key;
-    std::shared_ptr<plat::EngineObject> object;
-    const std::string& assetName() const override { return key; }
-    plat::Scene* scene() const override { return nullptr; }
-    void UnloadScene() override {}
-    void* asset(const std::type_info& t) const override {
-      if (t == typeid(plat::Sprite)) return dynamic_cast<plat::Sprite*>(object.get());
-      if (t == typeid(plat::SkeletonDataAsset)) return dynamic_cast<plat::SkeletonDataAsset*>(object.get());
-      return nullptr;
-    }
-    void Attack(plat::EngineObject*) override {}
-    void Release() override {}
-    void Retain() override {}
-    int Process() override { return 0; }
-  };
+  using Handle = worldtest::ObjectAsset;
   using IAssetService::LoadAssetAsync;
   std::shared_ptr<Tavorine::IAsset> LoadAssetAsync(std::string_view key, const Tavorine::AssetType& type,
                                                    AssetCallback done, plat::EngineObject*) override {
